@@ -1,0 +1,205 @@
+// korrelind-game: runs the plugin in the simulated game and tells what it did.
+
+#include "Game.h"
+#include "Host.h"
+#include "KWinControl.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+struct Args {
+    std::filesystem::path gameDir = "korrelind-game-folder";
+    int frames = 60;
+    std::string plugin;
+    bool help = false;
+    std::string error;
+};
+
+const char* kUsage = R"(korrelind-game: loads the Korrelind plugin into a simulated Starfield 1.14.74.0
+and shows what it did: its log, the message boxes it showed, and whether the
+script-extender host kept or dropped it.
+
+usage: korrelind-game [options]
+  --game-dir DIR   the game folder to run in (created when missing; default
+                   ./korrelind-game-folder). The game runs with this folder as
+                   its working directory, as Starfield does.
+  --frames N       how many frames the game runs after loading (default 60)
+  --plugin PATH    the plugin module to load (default: the one built beside
+                   this program)
+  --help           this text
+
+Exit status: 0 when the host kept the plugin and the game ended normally,
+1 when the plugin was dropped, 2 for a usage error.
+)";
+
+Args Parse(int argc, char** argv) {
+    Args a;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](const char* name) -> const char* {
+            if (i + 1 >= argc) {
+                a.error = std::string(name) + " needs a value";
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        if (arg == "--help" || arg == "-h") {
+            a.help = true;
+        } else if (arg == "--game-dir") {
+            if (const char* v = value("--game-dir")) {
+                a.gameDir = v;
+            }
+        } else if (arg == "--frames") {
+            if (const char* v = value("--frames")) {
+                char* end = nullptr;
+                const long n = std::strtol(v, &end, 10);
+                if (end == v || *end != '\0' || n < 0 || n > 10'000'000) {
+                    a.error = "--frames takes a whole number from 0 to 10000000";
+                } else {
+                    a.frames = static_cast<int>(n);
+                }
+            }
+        } else if (arg == "--plugin") {
+            if (const char* v = value("--plugin")) {
+                a.plugin = v;
+            }
+        } else {
+            a.error = "unknown option " + arg;
+        }
+        if (!a.error.empty()) {
+            break;
+        }
+    }
+    return a;
+}
+
+std::filesystem::path ProgramDir(const char* argv0) {
+#if defined(_WIN32)
+    char buffer[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, buffer, MAX_PATH);
+    return std::filesystem::path(buffer).parent_path();
+#else
+    std::error_code ec;
+    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) {
+        self = std::filesystem::absolute(argv0);
+    }
+    return self.parent_path();
+#endif
+}
+
+std::string DefaultPluginPath(const char* argv0) {
+#if defined(_WIN32)
+    const char* name = "Korrelind.dll";
+#else
+    const char* name = "Korrelind.so";
+#endif
+    for (const auto& candidate : {ProgramDir(argv0) / name, ProgramDir(argv0) / ".." / ".." / "src" / name,
+                                  ProgramDir(argv0) / ".." / "src" / name}) {
+        if (std::filesystem::exists(candidate)) {
+            return std::filesystem::weakly_canonical(candidate).string();
+        }
+    }
+    return (ProgramDir(argv0) / name).string();
+}
+
+void PrintFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::cout << "  (no log file at " << path.string() << ")\n";
+        return;
+    }
+    std::string line;
+    while (std::getline(in, line)) {
+        std::cout << "  " << line << "\n";
+    }
+}
+
+void Section(const char* title) {
+    std::cout << "\n== " << title << " ==\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const Args args = Parse(argc, argv);
+    if (args.help) {
+        std::cout << kUsage;
+        return 0;
+    }
+    if (!args.error.empty()) {
+        std::cerr << "korrelind-game: " << args.error << "\n\n" << kUsage;
+        return 2;
+    }
+    const std::string pluginPath = args.plugin.empty() ? DefaultPluginPath(argv[0]) : args.plugin;
+
+    std::error_code ec;
+    std::filesystem::create_directories(args.gameDir, ec);
+    if (ec) {
+        std::cerr << "korrelind-game: cannot create " << args.gameDir.string() << ": " << ec.message() << "\n";
+        return 2;
+    }
+    const auto gameDir = std::filesystem::absolute(args.gameDir);
+    std::filesystem::current_path(gameDir);
+
+    std::cout << "Korrelind in the simulated Starfield 1.14.74.0\n";
+    std::cout << "  game folder: " << gameDir.string() << "\n";
+    std::cout << "  plugin:      " << pluginPath << "\n";
+
+    kwin::SetMessageBoxEcho(false);
+    game::BootOptions boot;
+    boot.gameDir = gameDir;
+    game::Boot(boot);
+    std::cout << "  game image:  Starfield.exe at 0x" << std::hex << game::Image().base << std::dec << " ("
+              << game::Image().size / 1024 << " KiB)\n";
+
+    const host::PluginModule plugin = host::OpenPlugin(pluginPath);
+    host::Configure({});
+    const host::LoadReport report = host::Load(plugin);
+    const bool kept = report.outcome == host::Outcome::Loaded;
+
+    if (kept) {
+        for (int frame = 0; frame < args.frames; ++frame) {
+            game::AdvanceMs(16);
+        }
+    }
+
+    Section("plugin log");
+    PrintFile(gameDir / "Documents" / "My Games" / "Starfield" / "SFSE" / "Logs" /
+              "Korrelind - SFSE Plugin by Tobrenwald.log");
+
+    Section("message boxes");
+    const auto boxes = kwin::MessageBoxes();
+    if (boxes.empty()) {
+        std::cout << "  none\n";
+    }
+    for (const auto& box : boxes) {
+        std::cout << "  [" << box.caption << "] " << box.text << "\n";
+    }
+
+    Section("result");
+    std::cout << "  the host " << host::OutcomeText(report.outcome) << " the plugin";
+    if (!report.reason.empty() && !kept) {
+        std::cout << ": " << report.reason;
+    }
+    std::cout << "\n";
+    if (kept) {
+        std::cout << "  the game ran " << args.frames << " frames\n";
+    }
+    return kept ? 0 : 1;
+}

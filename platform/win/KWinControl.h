@@ -1,0 +1,50 @@
+#pragma once
+
+// What the simulated game, the host and the tests use to set up and observe
+// the stand-in Windows services. The plugin never includes this.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#if defined(_WIN32)
+#define KWIN_CONTROL_API
+#else
+#define KWIN_CONTROL_API __attribute__((visibility("default")))
+#endif
+
+namespace kwin {
+
+struct MessageBoxRecord {
+    std::string caption;
+    std::string text;
+    unsigned int style = 0;
+};
+
+// The process's main module, as GetModuleHandleA(nullptr) answers it.
+KWIN_CONTROL_API void SetMainModule(void* base);
+// Memory mapped outside VirtualAlloc gets its pages' protection recorded here,
+// so VirtualProtect can answer the previous protection as Windows does.
+KWIN_CONTROL_API void RegisterRegion(void* base, std::size_t size, std::uint32_t protect);
+KWIN_CONTROL_API void UnregisterRegion(void* base, std::size_t size);
+// The protection of the page holding address, or 0 when it is not known.
+KWIN_CONTROL_API std::uint32_t QueryProtection(const void* address);
+// Makes the next count calls of VirtualProtect fail (tests of failure paths).
+KWIN_CONTROL_API void FailNextVirtualProtect(int count = 1);
+KWIN_CONTROL_API int VirtualProtectCalls();
+
+// Folders answered by SHGetFolderPathA (absolute paths of this system).
+KWIN_CONTROL_API void SetFolders(const std::string& documents, const std::string& localAppData);
+
+KWIN_CONTROL_API std::vector<MessageBoxRecord> MessageBoxes();
+KWIN_CONTROL_API void ClearMessageBoxes();
+// Message boxes are printed to standard error unless silenced.
+KWIN_CONTROL_API void SetMessageBoxEcho(bool echo);
+
+KWIN_CONTROL_API void SetKeyState(int virtualKey, short state);
+
+// The simulated game's clock in nanoseconds; Sleep waits on it.
+using ClockFn = std::uint64_t (*)();
+KWIN_CONTROL_API void SetClock(ClockFn clock);
+
+} // namespace kwin

@@ -1,0 +1,119 @@
+#include "GameFixture.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace ktest {
+
+host::PluginModule LinkedPlugin() {
+    host::PluginModule m;
+    m.name = "linked";
+    m.version = &SFSEPlugin_Version;
+    m.load = &SFSEPlugin_Load;
+    return m;
+}
+
+void GameFixture::SetUp() {
+    previousDir_ = std::filesystem::current_path();
+    std::string pattern = (std::filesystem::temp_directory_path() / "korrelind-test-XXXXXX").string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+#if defined(_WIN32)
+    gameDir_ = std::filesystem::temp_directory_path() /
+               ("korrelind-test-" + std::to_string(std::rand()) + "-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::create_directories(gameDir_);
+#else
+    ASSERT_NE(mkdtemp(buffer.data()), nullptr);
+    gameDir_ = buffer.data();
+#endif
+    std::filesystem::create_directories(gameDir_ / "Data" / "SFSE" / "Plugins");
+    std::filesystem::current_path(gameDir_);
+    kwin::SetMessageBoxEcho(false);
+}
+
+void GameFixture::TearDown() {
+    std::error_code ec;
+    std::filesystem::current_path(previousDir_, ec);
+    if (std::getenv("KORRELIND_KEEP_TEST_DIRS") == nullptr) {
+        std::filesystem::remove_all(gameDir_, ec);
+    }
+}
+
+void GameFixture::WriteGameFile(const std::string& relative, const std::string& content) {
+    const auto path = gameDir_ / relative;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+}
+
+void GameFixture::WriteSettings(const std::string& fileName, const std::string& content) {
+    WriteGameFile("Data/SFSE/Plugins/" + fileName, content);
+}
+
+void GameFixture::BootGame(game::BootOptions options) {
+    if (game::Booted()) {
+        return;
+    }
+    options.gameDir = gameDir_;
+    game::Boot(options);
+}
+
+host::LoadReport GameFixture::LoadPlugin(const host::Options& options) {
+    BootGame();
+    host::Configure(options);
+    return host::Load(LinkedPlugin());
+}
+
+std::filesystem::path GameFixture::LogPath() const {
+    return gameDir_ / "Documents" / "My Games" / "Starfield" / "SFSE" / "Logs" /
+           "Korrelind - SFSE Plugin by Tobrenwald.log";
+}
+
+std::string GameFixture::LogText() const {
+    std::ifstream in(LogPath(), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> ParseLogMessages(const std::string& text) {
+    // [date time] [name] [level] [file:line] message
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::size_t at = 0;
+        std::string fields[4];
+        bool ok = true;
+        for (auto& field : fields) {
+            const auto open = line.find('[', at);
+            const auto close = line.find("] ", open);
+            if (open != at || close == std::string::npos) {
+                ok = false;
+                break;
+            }
+            field = line.substr(open + 1, close - open - 1);
+            at = close + 2;
+        }
+        if (ok) {
+            out.push_back("[" + fields[2] + "] " + line.substr(at));
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> GameFixture::LogMessages() const {
+    return ParseLogMessages(LogText());
+}
+
+bool GameFixture::LogHas(const std::string& message) const {
+    for (const auto& m : LogMessages()) {
+        if (m == message) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace ktest
