@@ -101,6 +101,10 @@ void DefineFunction(std::uint64_t id, const void* impl) {
     if (r.booted) {
         Fatal("DefineFunction after boot");
     }
+    // Two areas implementing one game function would hide each other's behaviour.
+    if (r.functions.count(id) != 0) {
+        Fatal("two implementations of game function " + std::to_string(id));
+    }
     r.recorders.erase(id);
     r.functions[id] = impl;
 }
@@ -241,7 +245,7 @@ void Boot(const BootOptions& options) {
     if (r.booted) {
         Fatal("the game boots once per process");
     }
-    DefineFunction(WinServices::kSteadyClockId, reinterpret_cast<const void*>(&NowImpl));
+    r.functions[WinServices::kSteadyClockId] = reinterpret_cast<const void*>(&NowImpl);
     for (const auto& [name, define] : r.areas) {
         (void)name;
         define();
