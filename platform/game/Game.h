@@ -50,8 +50,22 @@ void DefineCallSite(std::uint64_t id, std::uint32_t offset, std::uint64_t target
 // A native registration: 4C 8D 0D and the displacement to the function nativeId.
 void DefineNativeSite(std::uint64_t id, std::uint32_t offset, std::uint64_t nativeId);
 
+// A virtual table in .rdata with slotCount entries; a slot nobody implements
+// stops the game with a message naming it. Several areas may define the same
+// table; each slot has one owner.
+void DefineVTable(std::uint64_t id, std::size_t slotCount);
+void SetVSlot(std::uint64_t id, std::size_t slot, const void* impl);
+template <class F>
+void SetVSlot(std::uint64_t id, std::size_t slot, F* impl) {
+    SetVSlot(id, slot, reinterpret_cast<const void*>(impl));
+}
+// The table's entries, as the game reads them (after boot).
+void** VTable(std::uint64_t id);
+
 // Runs fn at boot, after layout, to set up world state (singletons, forms).
-void OnBoot(void (*fn)());
+// Lower phases run first; phase 100 is for fallbacks that fill in what no
+// world area has set up.
+void OnBoot(void (*fn)(), int phase = 0);
 
 namespace detail {
 bool AddArea(const char* name, void (*define)());

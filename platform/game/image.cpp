@@ -40,7 +40,9 @@ struct Registry {
     std::set<std::uint64_t> recorders;
     std::map<std::uint64_t, ObjectDef> objects;
     std::map<std::uint64_t, std::vector<SiteDef>> sites;
-    std::vector<void (*)()> onBoot;
+    std::vector<std::pair<int, void (*)()>> onBoot;
+    std::map<std::uint64_t, std::size_t> vtables;
+    std::map<std::pair<std::uint64_t, std::size_t>, const void*> vslots;
     std::map<std::uint64_t, std::uintptr_t> addresses;
     ImageInfo image;
     bool booted = false;
@@ -85,6 +87,12 @@ const void* RecorderFor(std::size_t index) {
 
 std::uint64_t NowImpl() {
     return NowNs();
+}
+
+// Entries of a virtual table that no area implements: the simulation does not
+// know what the game would do there, so it says so and stops.
+[[noreturn]] void MissingSlot() {
+    Fatal("a virtual slot that the simulated game does not implement was called");
 }
 
 } // namespace
@@ -142,8 +150,30 @@ void DefineNativeSite(std::uint64_t id, std::uint32_t offset, std::uint64_t nati
     DefineRecorder(nativeId);
 }
 
-void OnBoot(void (*fn)()) {
-    R().onBoot.push_back(fn);
+void OnBoot(void (*fn)(), int phase) {
+    R().onBoot.emplace_back(phase, fn);
+}
+
+void DefineVTable(std::uint64_t id, std::size_t slotCount) {
+    auto& r = R();
+    auto& count = r.vtables[id];
+    count = std::max(count, slotCount);
+    DefineObject(id, count * sizeof(void*), Section::RData, 16);
+}
+
+void SetVSlot(std::uint64_t id, std::size_t slot, const void* impl) {
+    auto& r = R();
+    if (r.booted) {
+        Fatal("SetVSlot after boot");
+    }
+    if (!r.vslots.emplace(std::make_pair(id, slot), impl).second) {
+        Fatal("two implementations of virtual slot " + std::to_string(slot) + " of table " + std::to_string(id));
+    }
+    DefineVTable(id, slot + 1);
+}
+
+void** VTable(std::uint64_t id) {
+    return reinterpret_cast<void**>(Address(id));
 }
 
 bool Booted() {
@@ -358,8 +388,19 @@ void Boot(const BootOptions& options) {
     kwin::SetClock(&NowNs);
     SetUpFolders(options.gameDir);
 
-    // World state is set up while .rdata is still writable (virtual tables live there).
-    for (auto fn : r.onBoot) {
+    for (const auto& [id, count] : r.vtables) {
+        auto** table = reinterpret_cast<const void**>(r.addresses[id]);
+        for (std::size_t slot = 0; slot < count; ++slot) {
+            const auto it = r.vslots.find({id, slot});
+            table[slot] = it != r.vslots.end() ? it->second : reinterpret_cast<const void*>(&MissingSlot);
+        }
+    }
+
+    // World state is set up while .rdata is still writable.
+    std::stable_sort(r.onBoot.begin(), r.onBoot.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [phase, fn] : r.onBoot) {
+        (void)phase;
         fn();
     }
 
