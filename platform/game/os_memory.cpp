@@ -1,5 +1,8 @@
 #include "os_memory.h"
 
+// The game's own memory is the system's business, not the plugin's: its calls
+// are not counted or failed by the test controls.
+#define KWIN_REAL_API
 #include "WinServices.h"
 #include "KWinControl.h"
 

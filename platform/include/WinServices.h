@@ -1,9 +1,10 @@
 #pragma once
 
-// The Windows services the plugin calls. On Windows this is the real API; on
-// Linux the same names are served by the platform's own shared library
-// (libkwin), which every module of the process uses, as it would the system's
-// DLLs. Plugin code includes this header and nothing else of the system.
+// The Windows services the plugin calls. On Windows this is the real API (with
+// the four answers below that belong to the simulation); on Linux the same
+// names are served by the platform's own shared library (libkwin), which every
+// module of the process uses, as it would the system's DLLs. Plugin code
+// includes this header and nothing else of the system.
 
 #include <chrono>
 #include <cstddef>
@@ -22,6 +23,24 @@
 #include <windows.h>
 #include <shlobj.h>
 #define KWIN_API
+
+// A few answers belong to the simulated process rather than to the system: the
+// game's module is the simulated image, not the program's own, and tests choose
+// folders and failures and read back the message boxes. The platform layer
+// answers those and hands everything else to the real function.
+extern "C" {
+HMODULE KWinGetModuleHandleA(LPCSTR moduleName);
+BOOL KWinVirtualProtect(LPVOID address, SIZE_T size, DWORD newProtect, PDWORD oldProtect);
+int KWinMessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+HRESULT KWinSHGetFolderPathA(HWND owner, int folder, HANDLE token, DWORD flags, LPSTR path);
+}
+// The platform's own code (KWIN_REAL_API) calls the system directly.
+#if !defined(KWIN_REAL_API)
+#define GetModuleHandleA KWinGetModuleHandleA
+#define VirtualProtect KWinVirtualProtect
+#define MessageBoxA KWinMessageBoxA
+#define SHGetFolderPathA KWinSHGetFolderPathA
+#endif
 #else
 
 #define KWIN_API extern "C" __attribute__((visibility("default")))

@@ -90,6 +90,7 @@ Args Parse(int argc, char** argv) {
 
 std::filesystem::path ProgramDir(const char* argv0) {
 #if defined(_WIN32)
+    (void)argv0;
     char buffer[MAX_PATH] = {};
     GetModuleFileNameA(nullptr, buffer, MAX_PATH);
     return std::filesystem::path(buffer).parent_path();

@@ -49,4 +49,11 @@ KWIN_CONTROL_API void SetKeyState(int virtualKey, short state);
 using ClockFn = std::uint64_t (*)();
 KWIN_CONTROL_API void SetClock(ClockFn clock);
 
+#if defined(_WIN32)
+namespace detail {
+// The answers that the process's modules share, as the executable exports them.
+const void* OwnServices();
+} // namespace detail
+#endif
+
 } // namespace kwin

@@ -2,6 +2,7 @@
 
 #include "WinServices.h"
 #include "KWinControl.h"
+#include "Simulated.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -16,16 +17,8 @@
 namespace {
 
 std::mutex g_mutex;
-void* g_mainModule = nullptr;
 // page address -> Windows protection of that page
 std::map<std::uintptr_t, DWORD> g_pages;
-int g_failProtect = 0;
-int g_failProtectAfter = -1;
-int g_protectCalls = 0;
-std::string g_documents;
-std::string g_localAppData;
-std::vector<kwin::MessageBoxRecord> g_boxes;
-bool g_echoBoxes = true;
 std::map<int, short> g_keys;
 kwin::ClockFn g_clock = nullptr;
 
@@ -63,11 +56,6 @@ void RecordPages(std::uintptr_t first, std::uintptr_t end, DWORD protect) {
 
 namespace kwin {
 
-void SetMainModule(void* base) {
-    std::lock_guard lock(g_mutex);
-    g_mainModule = base;
-}
-
 void RegisterRegion(void* base, std::size_t size, std::uint32_t protect) {
     std::lock_guard lock(g_mutex);
     const auto first = reinterpret_cast<std::uintptr_t>(base) & ~(PageSize() - 1);
@@ -89,42 +77,6 @@ std::uint32_t QueryProtection(const void* address) {
     return it == g_pages.end() ? 0 : it->second;
 }
 
-void FailNextVirtualProtect(int count) {
-    std::lock_guard lock(g_mutex);
-    g_failProtect = count;
-}
-
-void FailVirtualProtectAfter(int successes) {
-    std::lock_guard lock(g_mutex);
-    g_failProtectAfter = successes;
-}
-
-int VirtualProtectCalls() {
-    std::lock_guard lock(g_mutex);
-    return g_protectCalls;
-}
-
-void SetFolders(const std::string& documents, const std::string& localAppData) {
-    std::lock_guard lock(g_mutex);
-    g_documents = documents;
-    g_localAppData = localAppData;
-}
-
-std::vector<MessageBoxRecord> MessageBoxes() {
-    std::lock_guard lock(g_mutex);
-    return g_boxes;
-}
-
-void ClearMessageBoxes() {
-    std::lock_guard lock(g_mutex);
-    g_boxes.clear();
-}
-
-void SetMessageBoxEcho(bool echo) {
-    std::lock_guard lock(g_mutex);
-    g_echoBoxes = echo;
-}
-
 void SetKeyState(int virtualKey, short state) {
     std::lock_guard lock(g_mutex);
     g_keys[virtualKey] = state;
@@ -138,27 +90,18 @@ void SetClock(ClockFn clock) {
 } // namespace kwin
 
 HMODULE GetModuleHandleA(LPCSTR moduleName) {
-    std::lock_guard lock(g_mutex);
     if (moduleName == nullptr || std::strcmp(moduleName, "Starfield.exe") == 0) {
-        return g_mainModule;
+        bool known = false;
+        return kwin::sim::MainModule(known);
     }
     return nullptr;
 }
 
 BOOL VirtualProtect(LPVOID address, SIZE_T size, DWORD newProtect, PDWORD oldProtect) {
+    if (!kwin::sim::AdmitVirtualProtect(address)) {
+        return FALSE;
+    }
     std::lock_guard lock(g_mutex);
-    ++g_protectCalls;
-    if (g_failProtect > 0) {
-        --g_failProtect;
-        return FALSE;
-    }
-    if (g_failProtectAfter == 0) {
-        g_failProtectAfter = -1;
-        return FALSE;
-    }
-    if (g_failProtectAfter > 0) {
-        --g_failProtectAfter;
-    }
     const int posix = ToPosix(newProtect);
     if (address == nullptr || size == 0 || oldProtect == nullptr || posix < 0) {
         return FALSE;
@@ -225,17 +168,7 @@ BOOL VirtualFree(LPVOID address, SIZE_T size, DWORD freeType) {
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     (void)owner;
-    kwin::MessageBoxRecord record{caption ? caption : "", text ? text : "", type};
-    bool echo = false;
-    {
-        std::lock_guard lock(g_mutex);
-        g_boxes.push_back(record);
-        echo = g_echoBoxes;
-    }
-    if (echo) {
-        std::fprintf(stderr, "[message box] %s: %s\n", record.caption.c_str(), record.text.c_str());
-        std::fflush(stderr);
-    }
+    kwin::sim::ReportMessageBox(caption ? caption : "", text ? text : "", type);
     return IDOK;
 }
 
@@ -247,15 +180,7 @@ HRESULT SHGetFolderPathA(HWND owner, int folder, HANDLE token, DWORD flags, LPST
         return E_FAIL;
     }
     std::string value;
-    {
-        std::lock_guard lock(g_mutex);
-        if (folder == CSIDL_PERSONAL) {
-            value = g_documents;
-        } else if (folder == CSIDL_LOCAL_APPDATA) {
-            value = g_localAppData;
-        }
-    }
-    if (value.empty() || value.size() >= MAX_PATH) {
+    if (!kwin::sim::ChosenFolder(folder, value) || value.size() >= MAX_PATH) {
         path[0] = '\0';
         return E_FAIL;
     }

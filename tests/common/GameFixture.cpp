@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 namespace ktest {
@@ -20,10 +21,15 @@ void GameFixture::SetUp() {
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
 #if defined(_WIN32)
-    gameDir_ =
-        std::filesystem::temp_directory_path() / ("korrelind-test-" + std::to_string(std::rand()) + "-" +
-                                                  std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    std::filesystem::create_directories(gameDir_);
+    // Test processes run side by side: each takes a folder that did not exist.
+    std::random_device random;
+    bool created = false;
+    for (int attempt = 0; attempt < 100 && !created; ++attempt) {
+        gameDir_ = std::filesystem::temp_directory_path() / ("korrelind-test-" + std::to_string(random()));
+        std::error_code ec;
+        created = std::filesystem::create_directory(gameDir_, ec);
+    }
+    ASSERT_TRUE(created) << gameDir_.string();
 #else
     ASSERT_NE(mkdtemp(buffer.data()), nullptr);
     gameDir_ = buffer.data();
@@ -84,6 +90,10 @@ std::vector<std::string> ParseLogMessages(const std::string& text) {
     std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
+        // Lines end in "\r\n" on Windows.
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
         std::size_t at = 0;
         std::string fields[4];
         bool ok = true;

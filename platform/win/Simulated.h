@@ -1,0 +1,21 @@
+#pragma once
+
+// What the Windows services answer for the simulated process rather than as
+// the system would: the game's module, the folders of the game folder, the
+// failures a test asks for and the record of message boxes. Shared by both
+// builds' services, so a test sets them up the same way on both.
+
+#include <string>
+
+namespace kwin::sim {
+
+// The game's module; known is false until the game set one.
+void* MainModule(bool& known);
+// Counts a call of VirtualProtect at address; false when a test asked it to fail.
+bool AdmitVirtualProtect(const void* address);
+// Records a message box and echoes it to standard error unless silenced.
+void ReportMessageBox(const char* caption, const char* text, unsigned int style);
+// The folder (a CSIDL value) the game chose, or false when it chose none.
+bool ChosenFolder(int folder, std::string& path);
+
+} // namespace kwin::sim

@@ -1,0 +1,118 @@
+// The simulated process's own answers, the same in both builds.
+
+#include "Simulated.h"
+
+#define KWIN_REAL_API
+#include "WinServices.h"
+#include "KWinControl.h"
+
+#include <cstdio>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+std::mutex g_mutex;
+bool g_mainModuleKnown = false;
+void* g_mainModule = nullptr;
+int g_failProtect = 0;
+int g_failProtectAfter = -1;
+int g_protectCalls = 0;
+std::string g_documents;
+std::string g_localAppData;
+std::vector<kwin::MessageBoxRecord> g_boxes;
+bool g_echoBoxes = true;
+
+} // namespace
+
+namespace kwin {
+
+void SetMainModule(void* base) {
+    std::lock_guard lock(g_mutex);
+    g_mainModuleKnown = true;
+    g_mainModule = base;
+}
+
+void FailNextVirtualProtect(int count) {
+    std::lock_guard lock(g_mutex);
+    g_failProtect = count;
+}
+
+void FailVirtualProtectAfter(int successes) {
+    std::lock_guard lock(g_mutex);
+    g_failProtectAfter = successes;
+}
+
+int VirtualProtectCalls() {
+    std::lock_guard lock(g_mutex);
+    return g_protectCalls;
+}
+
+void SetFolders(const std::string& documents, const std::string& localAppData) {
+    std::lock_guard lock(g_mutex);
+    g_documents = documents;
+    g_localAppData = localAppData;
+}
+
+std::vector<MessageBoxRecord> MessageBoxes() {
+    std::lock_guard lock(g_mutex);
+    return g_boxes;
+}
+
+void ClearMessageBoxes() {
+    std::lock_guard lock(g_mutex);
+    g_boxes.clear();
+}
+
+void SetMessageBoxEcho(bool echo) {
+    std::lock_guard lock(g_mutex);
+    g_echoBoxes = echo;
+}
+
+namespace sim {
+
+void* MainModule(bool& known) {
+    std::lock_guard lock(g_mutex);
+    known = g_mainModuleKnown;
+    return g_mainModule;
+}
+
+bool AdmitVirtualProtect(const void* address) {
+    (void)address;
+    std::lock_guard lock(g_mutex);
+    ++g_protectCalls;
+    if (g_failProtect > 0) {
+        --g_failProtect;
+        return false;
+    }
+    if (g_failProtectAfter == 0) {
+        g_failProtectAfter = -1;
+        return false;
+    }
+    if (g_failProtectAfter > 0) {
+        --g_failProtectAfter;
+    }
+    return true;
+}
+
+void ReportMessageBox(const char* caption, const char* text, unsigned int style) {
+    bool echo = false;
+    {
+        std::lock_guard lock(g_mutex);
+        g_boxes.push_back({caption, text, style});
+        echo = g_echoBoxes;
+    }
+    if (echo) {
+        std::fprintf(stderr, "[message box] %s: %s\n", caption, text);
+        std::fflush(stderr);
+    }
+}
+
+bool ChosenFolder(int folder, std::string& path) {
+    std::lock_guard lock(g_mutex);
+    path = folder == CSIDL_PERSONAL ? g_documents : folder == CSIDL_LOCAL_APPDATA ? g_localAppData : std::string();
+    return !path.empty();
+}
+
+} // namespace sim
+} // namespace kwin
