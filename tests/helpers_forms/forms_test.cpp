@@ -14,7 +14,7 @@ class Forms : public HelperFixture {};
 
 TEST_F(Forms, RuntimeFormIds) {
     const std::vector<std::pair<std::uint32_t, bool>> cases = {
-        {0xFF000000, true}, {0xFF000001, true},  {0xFFFFFFFE, true},
+        {0xFF000000, true},  {0xFF000001, true},  {0xFFFFFFFE, true},
         {0xFFFFFFFF, false}, {0xFEFFFFFF, false}, {0x00000014, false},
     };
     std::uint32_t i = 0;

@@ -146,7 +146,7 @@ TEST_F(Inventory, SpacesuitConditionThroughTheGame) {
     const auto calls = game::History(100877);
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].args, (std::vector<std::uint64_t>{game::Arg(ActorShouldShowSpacesuit), game::Arg(subject),
-                                                        game::Arg(subject)}));
+                                                         game::Arg(subject)}));
 }
 
 } // namespace

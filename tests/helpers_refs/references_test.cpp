@@ -15,7 +15,7 @@ constexpr std::uint64_t kLookupId = 72986;
 constexpr std::uint64_t kTeammateId = 170280;
 
 class References : public HelperFixture {
-protected:
+  protected:
     RE::Actor* NewActor(std::uint32_t formID, bool teammate, bool with3D = true) {
         auto* actor = world::CreateActor(formID, world::CreateNPC(formID + 0x10000));
         world::SetTeammate(actor, teammate);
@@ -131,10 +131,12 @@ TEST_F(References, TeammatesFromListsThatHoldNothing) {
         std::vector<std::string> lines;
     };
     const std::vector<Case> cases = {
-        {"no process lists", false, {}, false,
-         {"[error] [GetPlayerTeammates] ProcessListsSingleton is nullptr"}},
+        {"no process lists", false, {}, false, {"[error] [GetPlayerTeammates] ProcessListsSingleton is nullptr"}},
         {"no handles", true, {}, false, {"[error] [GetPlayerTeammates] highActorProcessHandles.size == 0"}},
-        {"a count without its array", true, {5, 6}, true,
+        {"a count without its array",
+         true,
+         {5, 6},
+         true,
          {"[info] [GetPlayerTeammates] result --> [0 teammates] | ProcessListsPassThru []"}},
     };
     for (const auto& c : cases) {

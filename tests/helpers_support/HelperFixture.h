@@ -18,7 +18,7 @@
 namespace ktest {
 
 class HelperFixture : public GameFixture {
-protected:
+  protected:
     void SetUp() override {
         GameFixture::SetUp();
         ASSERT_EQ(LoadPlugin().outcome, host::Outcome::Loaded);
@@ -41,7 +41,7 @@ protected:
         return text;
     }
 
-private:
+  private:
     std::size_t seen_ = 0;
 };
 
