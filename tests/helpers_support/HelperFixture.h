@@ -8,10 +8,12 @@
 #include "World.h"
 
 #include "settings/SettingsVariables.h"
+#include "WinServices.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,21 @@ class HelperFixture : public GameFixture {
         return fresh;
     }
     void SkipLines() { NewLines(); }
+
+    // The values at the very end of a readable page with no access after it,
+    // so that a read past the last value faults.
+    template <class T> static T* GuardedArray(const std::vector<T>& values) {
+        constexpr std::size_t kPage = 0x1000;
+        auto* pages =
+            static_cast<std::uint8_t*>(VirtualAlloc(nullptr, 2 * kPage, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+        DWORD previous = 0;
+        EXPECT_TRUE(VirtualProtect(pages + kPage, kPage, PAGE_NOACCESS, &previous));
+        auto* data = reinterpret_cast<T*>(pages + kPage - values.size() * sizeof(T));
+        if (!values.empty()) {
+            std::memcpy(static_cast<void*>(data), values.data(), values.size() * sizeof(T));
+        }
+        return data;
+    }
 
     static std::string Hex(const void* p) {
         std::string text = fmt::format("{:X}", reinterpret_cast<std::uintptr_t>(p));
