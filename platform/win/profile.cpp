@@ -15,7 +15,6 @@
 
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,16 +53,28 @@ bool SameName(std::string_view a, std::string_view b) {
     return true;
 }
 
+// Nothing when the file cannot be read whole; a folder at the path too.
 std::optional<std::string> ReadFile(const char* windowsPath) {
-    std::ifstream in(WinServices::NativePath(windowsPath), std::ios::binary);
-    if (!in) {
+    try {
+        std::ifstream in(WinServices::NativePath(windowsPath), std::ios::binary);
+        if (!in) {
+            return std::nullopt;
+        }
+        std::string content;
+        char chunk[16384];
+        // istream::read turns a failing read (a folder, a device error) into
+        // badbit rather than letting the stream buffer's exception out.
+        do {
+            in.read(chunk, sizeof(chunk));
+            content.append(chunk, static_cast<std::size_t>(in.gcount()));
+        } while (in);
+        if (in.bad() || !in.eof()) {
+            return std::nullopt;
+        }
+        return content;
+    } catch (const std::exception&) {
         return std::nullopt;
     }
-    std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
-        return std::nullopt;
-    }
-    return content;
 }
 
 // The raw value text of the first line naming the key in the first section

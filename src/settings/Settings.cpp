@@ -356,6 +356,10 @@ std::string SettingValueText(SettingKind kind, const SettingValue& value) {
     return {};
 }
 
+SettingValue GetSettingVariableValue(const SettingKey& key) {
+    return std::visit([](const auto* variable) { return SettingValue{*variable}; }, key.variable);
+}
+
 // Each variable is written once, after both files were read; the logging
 // switches are left to ReloadSettings.
 void AssignSettingsReading(const SettingsReading& reading) {
@@ -497,7 +501,7 @@ void ReloadSettings() {
                 continue;
             }
             const SettingKey& key = keys[*slot];
-            SettingValue value = reading.values[*slot];
+            SettingValue value = GetSettingVariableValue(key);
             if (IsVariable(key, &bLogging)) {
                 value = readLogging;
             } else if (IsVariable(key, &bDebugLogging)) {
