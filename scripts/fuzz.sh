@@ -14,22 +14,7 @@ if ! [[ "$seconds" =~ ^[0-9]+$ ]] || ((seconds < 1)); then
     exit 2
 fi
 
-packages=(clang libclang-rt-dev)
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-    echo "fuzz: installing ${missing[*]}"
-    if [[ $(id -u) -ne 0 ]]; then
-        echo "fuzz: these packages are missing and installing them needs root: ${missing[*]}" >&2
-        exit 1
-    fi
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
-
+# Installs what is missing (clang and its fuzzer runtime among it) and builds.
 bash scripts/setup.sh fuzz >/dev/null
 
 build="$PWD/build/fuzz"
