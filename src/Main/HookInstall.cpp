@@ -4,6 +4,7 @@
 
 #include "Helpers/Logging.h"
 #include "SFSE/SFSE.h"
+#include "settings/Settings.h"
 
 namespace {
 // The call hooks' jumps: from the host's branch pool, else a block of the kit's own.
@@ -21,6 +22,8 @@ void SetUpTrampoline() {
 } // namespace
 
 bool HandleOnPluginLoad() {
+    // Before anything else, so every fix sees the configured values from its first use on.
+    ReloadSettings();
     SetUpTrampoline();
     return true;
 }
