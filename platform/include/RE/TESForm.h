@@ -10,16 +10,16 @@
 namespace RE {
 
 struct TESForm {
-    void** vtable;               // 0x00
-    std::uint8_t pad08[0x18];    // 0x08
-    std::uint32_t formFlags;     // 0x20
-    std::uint32_t pad24;         // 0x24
-    std::uint32_t formID;        // 0x28
-    std::uint16_t pad2C;         // 0x2C
-    std::uint8_t formType;       // 0x2E
-    std::uint8_t pad2F;          // 0x2F
-    std::uint16_t modIndex;      // 0x30 file-index word
-    std::uint8_t pad32[0x06];    // 0x32
+    void** vtable;            // 0x00
+    std::uint8_t pad08[0x18]; // 0x08
+    std::uint32_t formFlags;  // 0x20
+    std::uint32_t pad24;      // 0x24
+    std::uint32_t formID;     // 0x28
+    std::uint16_t pad2C;      // 0x2C
+    std::uint8_t formType;    // 0x2E
+    std::uint8_t pad2F;       // 0x2F
+    std::uint16_t modIndex;   // 0x30 file-index word
+    std::uint8_t pad32[0x06]; // 0x32
 };
 static_assert(offsetof(TESForm, formFlags) == 0x20);
 static_assert(offsetof(TESForm, formID) == 0x28);
