@@ -309,6 +309,14 @@ void Boot(const BootOptions& options) {
             }
         }
         cursor = RoundUp(cursor, 16);
+        // A small body stays on one page together with the 200 bytes a patch
+        // lifts the protection of, so a patch's protection never depends on
+        // where the other functions happen to lie.
+        constexpr std::size_t kPatchSpan = 200;
+        const std::size_t span = extent + kPatchSpan;
+        if (span <= kPage && cursor / kPage != (cursor + span - 1) / kPage) {
+            cursor = RoundUp(cursor, kPage);
+        }
         textOffsets[id] = cursor;
         cursor += RoundUp(extent, 16);
     }
