@@ -10,10 +10,12 @@
 #include "WinServices.h"
 
 #include "Main/Main.h"
-#include "settings/SettingsVariables.h"
+#include "InstallGates.h"
+#include "SFSE/SFSE.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -47,59 +49,6 @@ void RestoreVanillaCode() {
     }
 }
 
-const char* const kGates[] = {"bAcrylicMessageBoxMenu",
-                              "bBreakUpDepositsWithAnyWeapon",
-                              "bCanUseAnyFurnitureInZeroG",
-                              "bCompanionDrawSheatheWeaponAfterPlayerDelay",
-                              "bDataMenuShowGameDateAndPlanetTimescale",
-                              "bDisableBackgroundConsoleCallLogging",
-                              "bDisableFastTravelRestrictions",
-                              "bDisableSaveModMark",
-                              "bEngineLoadOptimizer",
-                              "bEngineLoadOptimizerAIUpdatePatch",
-                              "bEngineLoadOptimizerActorBackgroundProcessPatches",
-                              "bEngineLoadOptimizerHandscannerMenuStutterFix",
-                              "bEyeContactNPCHello",
-                              "bFixCameraActorCollision",
-                              "bFixCompanionEyeTracking",
-                              "bFixCompanionFacialExpression",
-                              "bFixCompanionSpacesuitAutoEquip",
-                              "bFixDialogueEyeContact",
-                              "bFixDialogueFacialExpression",
-                              "bFixDialogueFacialExpressionCompanions",
-                              "bFixFlashlightUnEquip",
-                              "bFixFootIK",
-                              "bFixHandscannerMenuUnscannedPlanetResources",
-                              "bFixMenuActorSpacesuit",
-                              "bFixNPCHeadtrackingAndMakeup",
-                              "bFixPapyrusIsInDialogueWithPlayer",
-                              "bFixPapyrusUnequipAll",
-                              "bFixPhotoModeEyeTracking",
-                              "bFixPhotoModeFacialExpression",
-                              "bFixPlayerFacialExpression",
-                              "bFixSetScalePlayer",
-                              "bFixSpaceshipCombatCrewDialogueCoolDown",
-                              "bGetGameSettingConsoleFunctionBoolFix",
-                              "bKeepVanillaSpaceshipDecoration",
-                              "bLoadingScreenOptions",
-                              "bLoadingScreenOptionsInstantFadeBackAfterDataMenuClose",
-                              "bLoadingScreenOptionsSeamlessFastTravelFromHandscannerMenuInLoadedArea",
-                              "bLoadingScreenOptionsSeamlessFastTravelFromSurfaceMapMenuInLoadedArea",
-                              "bLoadingScreenOptionsSeamlessFastTravelNotifyAboutDistantLocation",
-                              "bNoGravJumpLimit",
-                              "bNoSpaceshipLootCargoLimit",
-                              "bPapyrusArrayNoLimit",
-                              "bPhotoModeActorsAllowNonCompanions",
-                              "bRecalculateLocationLevelAlways",
-                              "bRestoreModsUninstalledWarning",
-                              "bSelectiveHandscannerMenuSounds",
-                              "bSelectiveHandscannerMenuSoundsClose",
-                              "bShowPlanetTemperatureInGalaxyStarMapMenu",
-                              "bSilentMenusFeature",
-                              "bTestFixInfiniteQuestInitialization",
-                              "bUseAnyWeaponInHandscanner",
-                              "bUseAnyWeaponInHandscannerDisableForcedWeaponStateChange"};
-
 void SetUpGame() {
     const auto dir = std::filesystem::temp_directory_path() / "korrelind-bench";
     std::filesystem::remove_all(dir);
@@ -107,8 +56,10 @@ void SetUpGame() {
     std::filesystem::current_path(dir);
     std::ofstream settings(dir / "Data" / "SFSE" / "Plugins" / "Korrelind.ini");
     settings << "[Settings]\n";
-    for (const char* gate : kGates) {
-        settings << gate << "=1\n";
+    for (const auto& gate : installtest::Gates()) {
+        const bool on = std::string(gate.key) != installtest::kCompatibilityMode;
+        settings << gate.key << "=" << (on ? 1 : 0) << "\n";
+        *gate.variable = on;
     }
     settings.close();
     kwin::SetMessageBoxEcho(false);
@@ -123,8 +74,10 @@ void SetUpGame() {
     plugin.name = "linked";
     plugin.version = &SFSEPlugin_Version;
     plugin.load = &SFSEPlugin_Load;
-    if (host::Load(plugin).outcome != host::Outcome::Loaded) {
-        std::abort();
+    // Every gate on: one stub per replacement, or the pass measured is not the whole one.
+    if (host::Load(plugin).outcome != host::Outcome::Loaded || SFSE::GetTrampoline().stub_count() != 50) {
+        std::fprintf(stderr, "the install pass did not install every block\n");
+        std::exit(1);
     }
 }
 

@@ -4,6 +4,7 @@
 // the code sites it changes, and following a call through the game's code.
 
 #include "GameFixture.h"
+#include "InstallGates.h"
 #include "InstallSites.h"
 
 #include "Helpers/Descriptions.h"
@@ -15,13 +16,6 @@
 
 namespace installtest {
 
-struct Gate {
-    const char* key;
-    bool* variable;
-};
-// Every settings key the pass reads.
-const std::vector<Gate>& Gates();
-inline const char* kCompatibilityMode = "bEngineLoadOptimizerActorBackgroundProcessPatchesCompatibilityMode";
 // Every gate but the compatibility mode, which holds one hook back.
 std::set<std::string> AllOn();
 
