@@ -3,6 +3,7 @@
 #include "Game.h"
 #include "Host.h"
 #include "KWinControl.h"
+#include "sites_table.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +28,7 @@ struct Args {
     int frames = 60;
     std::string plugin;
     bool help = false;
+    bool allOn = false;
     std::string error;
 };
 
@@ -41,6 +43,10 @@ usage: korrelind-game [options]
   --frames N       how many frames the game runs after loading (default 60)
   --plugin PATH    the plugin module to load (default: the one built beside
                    this program)
+  --all-on         switch every fix and option on in the game folder's
+                   Korrelind.ini before the load (the compatibility mode,
+                   which holds one hook back, and the debugging and logger
+                   keys stay off)
   --help           this text
 
 Exit status: 0 when the host kept the plugin and the game ended normally,
@@ -74,6 +80,8 @@ Args Parse(int argc, char** argv) {
                     a.frames = static_cast<int>(n);
                 }
             }
+        } else if (arg == "--all-on") {
+            a.allOn = true;
         } else if (arg == "--plugin") {
             if (const char* v = value("--plugin")) {
                 a.plugin = v;
@@ -169,6 +177,21 @@ void PrintFile(const std::filesystem::path& path) {
     }
 }
 
+// Every fix and option on, written over the game folder's settings file.
+void SwitchEverythingOn(const std::filesystem::path& gameDir) {
+    const auto path = gameDir / "Data" / "SFSE" / "Plugins" / "Korrelind.ini";
+    std::string text;
+    if (std::ifstream in(path, std::ios::binary); in) {
+        std::ostringstream content;
+        content << in.rdbuf();
+        text = content.str();
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << runner::AllOnSettings(text);
+    std::cout << "  --all-on:    every fix and option switched on in Data/SFSE/Plugins/Korrelind.ini\n";
+}
+
 void Section(const char* title) {
     std::cout << "\n== " << title << " ==\n";
 }
@@ -201,6 +224,10 @@ int main(int argc, char** argv) {
     std::cout << "  plugin:      " << pluginPath << "\n";
     std::cout << "  settings:    " << PlaceSettings(gameDir, argv[0]) << "\n";
 
+    if (args.allOn) {
+        SwitchEverythingOn(gameDir);
+    }
+
     kwin::SetMessageBoxEcho(false);
     game::BootOptions boot;
     boot.gameDir = gameDir;
@@ -208,6 +235,7 @@ int main(int argc, char** argv) {
     std::cout << "  game image:  Starfield.exe at 0x" << std::hex << game::Image().base << std::dec << " ("
               << game::Image().size / 1024 << " KiB)\n";
 
+    const auto sitesBefore = runner::ReadInstallSites();
     const host::PluginModule plugin = host::OpenPlugin(pluginPath);
     host::Configure({});
     const host::LoadReport report = host::Load(plugin);
@@ -218,6 +246,10 @@ int main(int argc, char** argv) {
             game::AdvanceMs(16);
         }
     }
+
+    Section("code sites the plugin changed");
+    const int changed = runner::PrintChangedSites(sitesBefore, std::cout);
+    std::cout << "  " << changed << " sites changed\n";
 
     Section("plugin log");
     PrintFile(gameDir / "Documents" / "My Games" / "Starfield" / "SFSE" / "Logs" /
