@@ -6,6 +6,7 @@
 #include "WinServices.h"
 #include "KWinControl.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
 #include <vector>
@@ -17,6 +18,7 @@ bool g_mainModuleKnown = false;
 void* g_mainModule = nullptr;
 int g_failProtect = 0;
 int g_failProtectAfter = -1;
+std::uintptr_t g_failProtectAt = 0;
 int g_protectCalls = 0;
 std::string g_documents;
 std::string g_localAppData;
@@ -41,6 +43,11 @@ void FailNextVirtualProtect(int count) {
 void FailVirtualProtectAfter(int successes) {
     std::lock_guard lock(g_mutex);
     g_failProtectAfter = successes;
+}
+
+void FailVirtualProtectAt(const void* address) {
+    std::lock_guard lock(g_mutex);
+    g_failProtectAt = reinterpret_cast<std::uintptr_t>(address);
 }
 
 int VirtualProtectCalls() {
@@ -78,7 +85,6 @@ void* MainModule(bool& known) {
 }
 
 bool AdmitVirtualProtect(const void* address) {
-    (void)address;
     std::lock_guard lock(g_mutex);
     ++g_protectCalls;
     if (g_failProtect > 0) {
@@ -91,6 +97,10 @@ bool AdmitVirtualProtect(const void* address) {
     }
     if (g_failProtectAfter > 0) {
         --g_failProtectAfter;
+    }
+    if (g_failProtectAt != 0 && g_failProtectAt == reinterpret_cast<std::uintptr_t>(address)) {
+        g_failProtectAt = 0;
+        return false;
     }
     return true;
 }
