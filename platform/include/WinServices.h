@@ -23,6 +23,12 @@
 #include <windows.h>
 #include <shlobj.h>
 #define KWIN_API
+// windows.h maps plain words to their A or W functions. This code calls the A
+// functions by their full names and uses some of those words as names of its
+// own (the simulated game's CreateFile, the host's SendMessage), so those
+// mappings are undone.
+#undef CreateFile
+#undef SendMessage
 
 // A few answers belong to the simulated process rather than to the system: the
 // game's module is the simulated image, not the program's own, and tests choose

@@ -8,12 +8,14 @@
 // the first wins, and only the first section of a name is searched; a line
 // that opens '[' without a closing ']' is no section header; lines end at CR,
 // LF or both; a UTF-8 byte-order mark is skipped; the default (less trailing
-// spaces) stands in for a missing file, section or key; the result is cut to
-// the buffer and always ends with a zero.
+// spaces) stands in for a missing file, section or key, and for a file whose
+// full path is too long; the result is cut to the buffer and always ends with
+// a zero.
 
 #include "WinServices.h"
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -53,8 +55,19 @@ bool SameName(std::string_view a, std::string_view b) {
     return true;
 }
 
+// The system's reader opens no file whose full path (the working folder and
+// the path, with "." and ".." taken out) has MAX_PATH characters or more.
+bool FullPathFits(const char* windowsPath) {
+    std::error_code error;
+    const auto full = std::filesystem::absolute(WinServices::NativePath(windowsPath), error);
+    return !error && full.lexically_normal().string().size() < MAX_PATH;
+}
+
 // Nothing when the file cannot be read whole; a folder at the path too.
 std::optional<std::string> ReadFile(const char* windowsPath) {
+    if (!FullPathFits(windowsPath)) {
+        return std::nullopt;
+    }
     try {
         std::ifstream in(WinServices::NativePath(windowsPath), std::ios::binary);
         if (!in) {

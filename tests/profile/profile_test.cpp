@@ -161,4 +161,34 @@ TEST_F(ProfileFile, AFolderOrNoBufferIsNoFault) {
     EXPECT_STREQ(buffer, "");
 }
 
+TEST_F(ProfileFile, NoFileWhoseFullPathReachesMaxPath) {
+    // The full path counts, the working folder included; "." is taken out.
+    const std::string folder = std::filesystem::absolute(folder_).lexically_normal().string();
+    const std::size_t fitting = MAX_PATH - 1 - folder.size() - 1;
+    ASSERT_GT(fitting, 4u) << folder;
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder_);
+    struct Case {
+        std::size_t nameLength;
+        bool relative;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {fitting, false, "value"},
+        {fitting, true, "value"},
+        {fitting + 1, false, "dflt"},
+        {fitting + 1, true, "dflt"},
+    };
+    for (const auto& c : cases) {
+        const std::string name = std::string(c.nameLength - 4, 'p') + ".ini";
+        std::ofstream(folder_ / name, std::ios::binary) << "[Settings]\nkey=value\n";
+        const std::string path = c.relative ? ".\\" + name : (folder_ / name).string();
+        char buffer[16] = {};
+        GetPrivateProfileStringA("Settings", "key", "dflt", buffer, sizeof(buffer), path.c_str());
+        EXPECT_STREQ(buffer, c.expected) << "full path of " << folder.size() + 1 + c.nameLength
+                                         << (c.relative ? ", relative" : "");
+    }
+    std::filesystem::current_path(previous);
+}
+
 } // namespace

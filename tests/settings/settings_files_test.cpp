@@ -362,17 +362,20 @@ TEST_F(SettingsFixture, FileFunctionsAnswerForTheSettingsFolderAndAGivenOne) {
 }
 
 TEST_F(SettingsFixture, APathBeyondTheReadersBufferCountsAsAbsent) {
-    // ".\Data\SFSE\Plugins\" is 20 characters and ".ini" 4: a base name of 230
-    // makes the longest path the 255-byte buffer holds with its zero.
-    const std::string fits(230, 'k');
-    const std::string tooLong(231, 'k');
+    // The folder given in full, so that the system's reader, which opens no
+    // file whose full path reaches MAX_PATH (260), can open the longest path
+    // the 255-byte buffer holds with its zero: 254 characters.
+    const std::string folder = (gameDir_ / "Data" / "SFSE" / "Plugins").string() + "\\";
+    ASSERT_LT(folder.size(), 200u) << folder;
+    const std::string fits(254 - folder.size() - 4, 'k');
+    const std::string tooLong = fits + "k";
     WriteSettings(fits + ".ini", "[Settings]\nbFixFootIK=0\n");
     WriteSettings(tooLong + ".ini", "[Settings]\nbFixFootIK=0\n");
 
-    EXPECT_TRUE(DoesPluginINIExist(fits, ""));
-    EXPECT_EQ(GetPluginINIValue(fits, "Settings", "bFixFootIK", ""), "0");
-    EXPECT_FALSE(DoesPluginINIExist(tooLong, ""));
-    EXPECT_EQ(GetPluginINIValue(tooLong, "Settings", "bFixFootIK", ""), "");
+    EXPECT_TRUE(DoesPluginINIExist(fits, folder));
+    EXPECT_EQ(GetPluginINIValue(fits, "Settings", "bFixFootIK", folder), "0");
+    EXPECT_FALSE(DoesPluginINIExist(tooLong, folder));
+    EXPECT_EQ(GetPluginINIValue(tooLong, "Settings", "bFixFootIK", folder), "");
 }
 
 #if !defined(_WIN32)

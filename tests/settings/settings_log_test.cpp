@@ -68,7 +68,13 @@ std::string RunRunner(const std::filesystem::path& gameDir) {
     const auto output = gameDir.parent_path() / (gameDir.filename().string() + ".out");
     const std::string command = std::string("\"") + KORRELIND_RUNNER + "\" --frames 1 --game-dir \"" +
                                 gameDir.string() + "\" > \"" + output.string() + "\" 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0) << ReadText(output);
+#if defined(_WIN32)
+    // cmd /c drops the first and the last quote of a line that starts with one.
+    const std::string line = "\"" + command + "\"";
+#else
+    const std::string& line = command;
+#endif
+    EXPECT_EQ(std::system(line.c_str()), 0) << ReadText(output);
     return ReadText(output);
 }
 
@@ -83,7 +89,8 @@ TEST_F(SettingsFixture, RunnerPlacesTheDefaultFileAndKeepsAGameFoldersOwn) {
     EXPECT_THAT(out, ::testing::HasSubstr("[ReloadSettings] bFixFootIK = 1"));
     EXPECT_THAT(out, ::testing::HasSubstr("KorrelindCustom.ini doesn't exist"));
 
-    std::ofstream(plugins / "Korrelind.ini", std::ios::trunc) << "[Settings]\nbFixFootIK=0\niFlashlightCheckTime=900\n";
+    std::ofstream(plugins / "Korrelind.ini", std::ios::binary | std::ios::trunc)
+        << "[Settings]\nbFixFootIK=0\niFlashlightCheckTime=900\n";
     std::ofstream(plugins / "KorrelindCustom.ini") << "[Settings]\niFlashlightCheckTime=700\n";
     out = RunRunner(folder);
     EXPECT_THAT(out, ::testing::HasSubstr("the game folder's own"));
