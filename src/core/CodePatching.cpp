@@ -91,11 +91,13 @@ bool ReadCompareBytes(std::vector<std::uint8_t> BytesToCompareWith, std::uint64_
         if (found != expected) {
             mismatch = true;
             if (quiet) {
-                LOG_DEBUG("   (TargetAddress) original Byte value at ({}) [{}] is not equal to byte to compare with [{}]",
-                          i, ByteToHexString(found), ByteToHexString(expected));
+                LOG_DEBUG(
+                    "   (TargetAddress) original Byte value at ({}) [{}] is not equal to byte to compare with [{}]", i,
+                    ByteToHexString(found), ByteToHexString(expected));
             } else {
-                LOG_ERROR("   (TargetAddress) original Byte value at ({}) [{}] is not equal to byte to compare with [{}]",
-                          i, ByteToHexString(found), ByteToHexString(expected));
+                LOG_ERROR(
+                    "   (TargetAddress) original Byte value at ({}) [{}] is not equal to byte to compare with [{}]", i,
+                    ByteToHexString(found), ByteToHexString(expected));
             }
         } else {
             LOG_DEBUG("   (TargetAddress) original Byte value at ({}) [{}] is equal to byte to compare with [{}]", i,

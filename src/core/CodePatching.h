@@ -9,8 +9,7 @@
 
 // The bytes at TargetAddress against the expected ones; every byte is compared
 // and every mismatch logged (as a detail line when quiet).
-bool ReadCompareBytes(std::vector<std::uint8_t> BytesToCompareWith, std::uint64_t TargetAddress,
-                      bool quiet = false);
+bool ReadCompareBytes(std::vector<std::uint8_t> BytesToCompareWith, std::uint64_t TargetAddress, bool quiet = false);
 // Writes the bytes under a lifted protection of the 200 bytes from TargetAddress.
 bool WriteBytes(std::vector<std::uint8_t> BytesToWrite, std::uint64_t TargetAddress);
 // Copies count bytes of the game's code, without touching its protection.

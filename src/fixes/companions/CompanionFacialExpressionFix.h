@@ -1,0 +1,28 @@
+#pragma once
+
+// Companions lose their facial expression, and put their spacesuits on and off at the
+// wrong moments, when the game decides whether their spacesuit shows. The fix takes
+// that decision over for companions.
+
+#include <cstdint>
+
+namespace RE {
+struct Actor;
+} // namespace RE
+
+namespace CompanionFacialExpressionFix {
+
+namespace VFunc {
+struct VFuncStruct {
+    // Slot 308 of the actor's virtual table.
+    static std::uint64_t GetDesiredSpacesuitVisibility(RE::Actor* actor);
+    // The entry the slot held before; the game's function is reached through
+    // the game-object cache instead.
+    static inline std::uintptr_t OriginalFunc = 0;
+};
+} // namespace VFunc
+
+// False when the slot could not be written.
+bool InstallGetDesiredSpacesuitVisibilityVFunc();
+
+} // namespace CompanionFacialExpressionFix

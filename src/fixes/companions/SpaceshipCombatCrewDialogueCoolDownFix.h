@@ -1,0 +1,21 @@
+#pragma once
+
+// In ship combat the crew repeat the same lines without pause. The fix holds back a
+// crew line that was said too recently, or any line while another is still heard.
+
+#include <cstdint>
+
+namespace RE {
+struct TESObjectREFR;
+struct TESTopicInfo;
+} // namespace RE
+
+namespace SpaceshipCombatCrewDialogueCoolDownFix {
+
+struct TargetFuncStruct {
+    static std::uint64_t SayDialogue(std::uint64_t a1, RE::TESObjectREFR* speaker, std::int32_t type,
+                                     std::int32_t subtype, std::uint64_t a5, RE::TESObjectREFR* a6, char a7,
+                                     RE::TESTopicInfo* topicInfo, std::uint64_t a9);
+    static inline decltype(&SayDialogue) OriginalFunc = nullptr;
+};
+} // namespace SpaceshipCombatCrewDialogueCoolDownFix

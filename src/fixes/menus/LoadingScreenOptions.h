@@ -1,0 +1,22 @@
+#pragma once
+
+// Loading screens and fades hold the player longer than the game needs. The options
+// shorten or skip the fades and loading screens the player chooses.
+
+#include <cstdint>
+
+namespace LoadingScreenOptions {
+
+struct TargetFuncStruct {
+    static std::uint64_t GameFadeOutFadeInNative(bool fadingOut, bool blackFade, float fadeDuration, bool stayFaded,
+                                                 float secsBeforeFade, std::uint64_t a6, bool disableInput,
+                                                 std::uint32_t a8);
+    static std::uint64_t InvokeCallInitFade(std::uint64_t a1, std::uint64_t a2, std::uint64_t a3, std::uint64_t a4,
+                                            std::uint64_t a5);
+    static std::uint64_t InvokeCallUpdateFade(std::uint64_t a1, std::uint64_t a2, std::uint64_t a3, std::uint64_t a4,
+                                              std::uint64_t a5);
+    static inline decltype(&GameFadeOutFadeInNative) OriginalFuncGameFadeOutFadeInNative = nullptr;
+    static inline decltype(&InvokeCallInitFade) OriginalFuncInvokeCallInitFade = nullptr;
+    static inline decltype(&InvokeCallUpdateFade) OriginalFuncInvokeCallUpdateFade = nullptr;
+};
+} // namespace LoadingScreenOptions

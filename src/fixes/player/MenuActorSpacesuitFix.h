@@ -1,0 +1,14 @@
+#pragma once
+
+// The inventory's paper-doll actor wears the spacesuit the player has hidden. The fix
+// takes the hidden spacesuit off the menu actor whenever the game hands it over.
+
+#include <cstdint>
+
+namespace MenuActorSpacesuitFix {
+
+struct InventoryMenuActorFuncStruct {
+    static std::uint32_t* InventoryMenuActorFunc(std::uint64_t menuActor, std::uint32_t* a2);
+    static inline decltype(&InventoryMenuActorFunc) OriginalFunc = nullptr;
+};
+} // namespace MenuActorSpacesuitFix

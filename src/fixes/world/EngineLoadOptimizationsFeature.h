@@ -1,0 +1,24 @@
+#pragma once
+
+// The game spends its frame on the high-process work and AI updates of actors far from
+// the player. The feature limits that work to actors near the player.
+
+#include <cstdint>
+
+namespace RE {
+struct Actor;
+struct TESObjectREFR;
+} // namespace RE
+
+namespace EngineLoadOptimizationsFeature {
+
+struct TargetFuncStruct {
+    static void ActorHighProcessNearPlayerFunc1(std::uint64_t context, RE::TESObjectREFR* ref);
+    static void ActorHighProcessNearPlayerFunc2(std::uint64_t context, RE::TESObjectREFR* ref);
+    static std::uint8_t ActorHighProcessUpdateFunc(RE::Actor* actor);
+    static bool IsDead(RE::Actor* actor, bool a2);
+    static inline decltype(&ActorHighProcessNearPlayerFunc1) OriginalFuncNearPlayer = nullptr;
+    static inline decltype(&ActorHighProcessUpdateFunc) OriginalFuncActorHighProcessUpdateFunc = nullptr;
+    static inline decltype(&IsDead) OriginalFuncIsDead = nullptr;
+};
+} // namespace EngineLoadOptimizationsFeature

@@ -1,0 +1,28 @@
+#pragma once
+
+// Leaving the ship editor moves the ship's decorations into its cargo, so the vanilla
+// interior the player kept is emptied. The feature leaves the ship's own clutter where
+// it is and moves only the items the player placed.
+
+#include <chrono>
+#include <cstdint>
+
+namespace RE {
+struct TESObjectREFR;
+} // namespace RE
+
+namespace KeepVanillaSpaceshipDecoration {
+
+// When the pending ship-interior check was armed (also when the feature is installed).
+inline std::chrono::steady_clock::time_point ShipInteriorCheckTime{};
+
+struct KeepVanillaSpaceshipDecorationFuncStruct {
+    static std::uint8_t CanItemBePlacedInContainer(RE::TESObjectREFR* item);
+    static inline decltype(&CanItemBePlacedInContainer) OriginalFunc = nullptr;
+};
+
+} // namespace KeepVanillaSpaceshipDecoration
+
+// The two code bytes in the ship editor's exit item mover that switch the game's own
+// cargo transfer; resolved on the first call.
+std::uintptr_t GetSpaceshipEditorExitItemMoverHandlerAddress();

@@ -1,0 +1,14 @@
+#pragma once
+
+// A location keeps the level it got at the first visit, however strong the player has
+// grown. The option has the game calculate the location's level anew on every visit.
+
+#include <cstdint>
+
+namespace RecalculateLocationLevelAlways {
+
+struct TargetFuncStruct {
+    static void CalculateLocationLevelNative(std::uint64_t location);
+    static inline decltype(&CalculateLocationLevelNative) OriginalFunc = nullptr;
+};
+} // namespace RecalculateLocationLevelAlways

@@ -1,0 +1,18 @@
+#pragma once
+
+// Menus and the hand scanner play their opening sounds every time. The feature
+// silences the menu sounds the player chooses.
+
+#include <cstdint>
+
+namespace RE {
+struct BSFixedString;
+} // namespace RE
+
+namespace SilentMenusFeature {
+
+struct TargetFuncStruct {
+    static bool IsEmptyBSFixedString(RE::BSFixedString* name);
+    static inline decltype(&IsEmptyBSFixedString) OriginalFunc = nullptr;
+};
+} // namespace SilentMenusFeature
