@@ -16,3 +16,6 @@ struct TargetFuncStruct {
     static inline decltype(&IsEmptyBSFixedString) OriginalFunc = nullptr;
 };
 } // namespace SilentMenusFeature
+
+// Switches each hand-scanner menu sound as its setting says.
+void ApplySelectiveHandscannerMenuSounds();
