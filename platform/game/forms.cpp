@@ -1,8 +1,17 @@
+// The game's forms: created in the arena, found by form ID through the game's
+// own lookup (identifier 86125), with their virtual tables, names, editor IDs,
+// keyword lists, plugin files and the game's run-time cast between them.
+
 #include "Forms.h"
 
 #include "Game.h"
+#include "World.h"
+
+#include "RE/RTTI.h"
 
 #include <map>
+#include <memory>
+#include <set>
 
 namespace game::forms {
 
@@ -24,6 +33,7 @@ RE::TESForm* LookupByFormId(std::uint32_t formID) {
 RE::TESForm* Create(std::uint32_t formID, std::uint8_t formType, std::size_t size) {
     std::lock_guard lock(WorldMutex());
     auto* form = static_cast<RE::TESForm*>(ArenaAllocate(size < sizeof(RE::TESForm) ? sizeof(RE::TESForm) : size));
+    form->vtable = VTable(world::kFormVTableId);
     form->formID = formID;
     form->formType = formType;
     Table()[formID] = form;
@@ -43,6 +53,242 @@ void Remove(std::uint32_t formID) {
 
 } // namespace game::forms
 
+namespace game::world {
+
+namespace {
+
+constexpr std::uint64_t kFormTypeTableId = 761416;
+constexpr std::uint64_t kFullNameNativeId = 86218;
+constexpr std::uint64_t kFormByEditorIdId = 86123;
+constexpr std::uint64_t kFileOfFormId = 1077899;
+constexpr std::size_t kFormTypeCount = 256;
+
+// A full-name component as the game lays one out: its table, then its text.
+struct SimFullName {
+    void** vtable;
+    const char* name;
+};
+
+struct FormExtras {
+    std::optional<std::string> editorID;
+    std::unique_ptr<std::string> fullName; // the component's text
+    SimFullName* fullNameComponent = nullptr;
+    bool fullNameNull = false;
+    std::optional<std::string> nativeName;
+    RE::BGSKeywordForm* keywordForm = nullptr;
+    RE::TESPackedFile* source = nullptr;
+    RE::TESPackedFile* lastOverride = nullptr;
+};
+
+std::map<const void*, FormExtras>& Extras() {
+    static std::map<const void*, FormExtras> extras;
+    return extras;
+}
+
+FormExtras* ExtrasOf(const void* form) {
+    auto& e = Extras();
+    const auto it = e.find(form);
+    return it == e.end() ? nullptr : &it->second;
+}
+
+std::uint8_t FormTypeSlot(const RE::TESForm* form) {
+    return form->formType;
+}
+
+const char* EditorIdSlot(const RE::TESForm* form) {
+    std::lock_guard lock(WorldMutex());
+    const auto* extras = ExtrasOf(form);
+    return extras != nullptr && extras->editorID ? extras->editorID->c_str() : nullptr;
+}
+
+const char* FullNameSlot(const SimFullName* component) {
+    return component->name;
+}
+
+const char* FullNameNative(const RE::TESForm* form) {
+    Record(kFullNameNativeId, {Arg(form)});
+    std::lock_guard lock(WorldMutex());
+    const auto* extras = ExtrasOf(form);
+    return extras != nullptr && extras->nativeName ? extras->nativeName->c_str() : nullptr;
+}
+
+RE::TESForm* FormByEditorId(const RE::BSFixedString* editorID) {
+    Record(kFormByEditorIdId, {Arg(editorID)});
+    const std::string wanted = editorID != nullptr ? editorID->c_str() : "";
+    std::lock_guard lock(WorldMutex());
+    for (const auto& [form, extras] : Extras()) {
+        if (extras.editorID && *extras.editorID == wanted && !wanted.empty()) {
+            return const_cast<RE::TESForm*>(static_cast<const RE::TESForm*>(form));
+        }
+    }
+    return nullptr;
+}
+
+RE::TESPackedFile* FileOfForm(const std::uint16_t* fileIndexWord, bool first) {
+    Record(kFileOfFormId, {Arg(fileIndexWord), first ? 1u : 0u});
+    if (fileIndexWord == nullptr) {
+        return nullptr;
+    }
+    const auto* form = reinterpret_cast<const std::uint8_t*>(fileIndexWord) - offsetof(RE::TESForm, modIndex);
+    std::lock_guard lock(WorldMutex());
+    const auto* extras = ExtrasOf(form);
+    if (extras == nullptr) {
+        return nullptr;
+    }
+    return first ? extras->source : extras->lastOverride;
+}
+
+// The game's run-time cast: an object of any form class has the components
+// the world gave it, and is itself a form.
+void* DynamicCast(const void* object, std::int32_t, std::uintptr_t from, std::uintptr_t to, std::int32_t) {
+    Record(RE::kRTDynamicCastId, {Arg(object), from, to});
+    if (object == nullptr || from != Address(RE::kRTTI_TESForm)) {
+        return nullptr;
+    }
+    if (to == Address(RE::kRTTI_TESForm)) {
+        return const_cast<void*>(object);
+    }
+    std::lock_guard lock(WorldMutex());
+    const auto* extras = ExtrasOf(object);
+    if (extras == nullptr) {
+        return nullptr;
+    }
+    if (to == Address(RE::kRTTI_TESFullName)) {
+        return extras->fullNameComponent;
+    }
+    if (to == Address(RE::kRTTI_BGSKeywordForm)) {
+        return extras->keywordForm;
+    }
+    return nullptr;
+}
+
+const char* const kTypeNames[][2] = {
+    {"\x04", "KYWD"}, {"\x22", "ARMO"}, {"\x2B", "WEAP"}, {"\x32", "NPC_"}, {"\x4A", "REFR"},
+    {"\x4B", "ACHR"}, {"\x5B", "QUST"}, {"\x10", "FACT"}, {"\x0C", "GLOB"}, {"\x3D", "RACE"},
+};
+
+void SetUpFormTypes() {
+    for (const auto& entry : kTypeNames) {
+        SetFormTypeName(static_cast<std::uint8_t>(entry[0][0]), entry[1]);
+    }
+}
+
+} // namespace
+
+void SetFormTypeName(std::uint8_t formType, const char* name) {
+    auto* table = At<const char*>(kFormTypeTableId);
+    // The table lies in .rdata: the game writes it while it starts.
+    table[static_cast<std::size_t>(formType) * 2] = name;
+}
+
+RE::TESForm* CreateForm(std::uint32_t formID, std::uint8_t formType, std::size_t size) {
+    return forms::Create(formID, formType, size);
+}
+
+void SetEditorID(RE::TESForm* form, std::optional<std::string> editorID) {
+    std::lock_guard lock(WorldMutex());
+    Extras()[form].editorID = std::move(editorID);
+}
+
+void SetFullName(RE::TESForm* form, std::optional<std::string> name) {
+    std::lock_guard lock(WorldMutex());
+    auto& extras = Extras()[form];
+    if (extras.fullNameComponent == nullptr) {
+        extras.fullNameComponent = New<SimFullName>();
+        extras.fullNameComponent->vtable = VTable(kFullNameVTableId);
+    }
+    extras.fullName = name ? std::make_unique<std::string>(*name) : nullptr;
+    extras.fullNameComponent->name = extras.fullName ? extras.fullName->c_str() : nullptr;
+}
+
+void RemoveFullName(RE::TESForm* form) {
+    std::lock_guard lock(WorldMutex());
+    auto& extras = Extras()[form];
+    extras.fullNameComponent = nullptr;
+    extras.fullName.reset();
+}
+
+void SetNativeFullName(RE::TESForm* form, std::optional<std::string> name) {
+    std::lock_guard lock(WorldMutex());
+    Extras()[form].nativeName = std::move(name);
+}
+
+RE::BGSKeyword* CreateKeyword(std::uint32_t formID, const std::string& editorID) {
+    auto* keyword = CreateForm<RE::BGSKeyword>(formID, RE::kKYWD);
+    SetEditorID(keyword, editorID);
+    return keyword;
+}
+
+RE::BGSKeywordForm* SetKeywords(RE::TESForm* form, const std::vector<RE::BGSKeyword*>& keywords) {
+    std::lock_guard lock(WorldMutex());
+    auto* component = New<RE::BGSKeywordForm>();
+    component->numKeywords = static_cast<std::uint32_t>(keywords.size());
+    if (!keywords.empty()) {
+        component->keywords =
+            static_cast<RE::BGSKeyword**>(ArenaAllocate(keywords.size() * sizeof(RE::BGSKeyword*), 16));
+        for (std::size_t i = 0; i < keywords.size(); ++i) {
+            component->keywords[i] = keywords[i];
+        }
+    }
+    Extras()[form].keywordForm = component;
+    return component;
+}
+
+RE::TESPackedFile* CreateFile(const std::string& fileName) {
+    auto* file = New<RE::TESPackedFile>();
+    fileName.copy(file->fileName, sizeof(file->fileName) - 1);
+    return file;
+}
+
+void SetFormFiles(RE::TESForm* form, RE::TESPackedFile* source, RE::TESPackedFile* lastOverride) {
+    std::lock_guard lock(WorldMutex());
+    auto& extras = Extras()[form];
+    extras.source = source;
+    extras.lastOverride = lastOverride;
+}
+
+RE::TESDataHandler* DataHandler() {
+    return *At<RE::TESDataHandler*>(RE::kDataHandlerId);
+}
+
+void SetDataHandlerArray(std::size_t offset, const std::vector<RE::TESForm*>& forms) {
+    auto* array = reinterpret_cast<RE::BSTFormArray*>(reinterpret_cast<std::uint8_t*>(DataHandler()) + offset);
+    array->size = static_cast<std::uint32_t>(forms.size());
+    array->data = nullptr;
+    if (!forms.empty()) {
+        array->data = static_cast<RE::TESForm**>(ArenaAllocate(forms.size() * sizeof(RE::TESForm*), 16));
+        for (std::size_t i = 0; i < forms.size(); ++i) {
+            array->data[i] = forms[i];
+        }
+    }
+}
+
+} // namespace game::world
+
 GAME_AREA(Forms) {
+    using namespace game::world;
     game::DefineFunction(game::forms::kLookupByFormIdId, &game::forms::LookupByFormId);
+    game::DefineFunction(kFullNameNativeId, &FullNameNative);
+    game::DefineFunction(kFormByEditorIdId, &FormByEditorId);
+    game::DefineFunction(kFileOfFormId, &FileOfForm);
+    game::DefineFunction(RE::kRTDynamicCastId, &DynamicCast);
+    game::DefineObject(kFormTypeTableId, kFormTypeCount * 16, game::Section::RData);
+    game::DefineObject(RE::kRTTI_TESForm, 16, game::Section::RData);
+    game::DefineObject(RE::kRTTI_TESFullName, 16, game::Section::RData);
+    game::DefineObject(RE::kRTTI_BGSKeywordForm, 16, game::Section::RData);
+    game::SetVSlot(kFormVTableId, RE::TESForm::kGetFormTypeSlot, &FormTypeSlot);
+    game::SetVSlot(kFormVTableId, RE::TESForm::kGetEditorIDSlot, &EditorIdSlot);
+    game::SetVSlot(kReferenceVTableId, RE::TESForm::kGetFormTypeSlot, &FormTypeSlot);
+    game::SetVSlot(kReferenceVTableId, RE::TESForm::kGetEditorIDSlot, &EditorIdSlot);
+    game::SetVSlot(RE::kActorVTableId, RE::TESForm::kGetFormTypeSlot, &FormTypeSlot);
+    game::SetVSlot(RE::kActorVTableId, RE::TESForm::kGetEditorIDSlot, &EditorIdSlot);
+    game::SetVSlot(kFullNameVTableId, RE::TESFullName::kGetFullNameSlot, &FullNameSlot);
+    // The data handler exists from the start; its arrays fill as data loads.
+    game::DefineObject(RE::kDataHandlerId, 8);
+    game::OnBoot(
+        [] {
+            *game::At<RE::TESDataHandler*>(RE::kDataHandlerId) = game::New<RE::TESDataHandler>();
+            SetUpFormTypes();
+        },
+        0);
 }

@@ -1,0 +1,85 @@
+#pragma once
+
+// An actor's inventory: a list of 40-byte item entries, read under the lock
+// beside the actor's pointer to it.
+
+#include "RE/Offsets.h"
+#include "REL/Relocation.h"
+
+#include <cstdint>
+
+namespace RE {
+
+struct TESForm;
+struct TESBoundObject;
+struct BSExtraData;
+
+// The instance data of an item (its modifications); counted by the game.
+struct TBO_InstanceData {
+    void** vtable;          // 0x00
+    std::uint32_t refCount; // 0x08
+    std::uint32_t pad0C;    // 0x0C
+};
+RE_OFFSET(TBO_InstanceData, refCount, 0x08)
+
+struct BGSInventoryItemStack {
+    BSExtraData* extra;  // 0x00
+    std::uint32_t count; // 0x08
+    std::uint32_t pad0C; // 0x0C
+};
+static_assert(sizeof(BGSInventoryItemStack) == 16);
+
+struct BGSInventoryItem {
+    static constexpr std::uint8_t kEquippedMask = 0x07;
+
+    TESBoundObject* object;         // 0x00
+    TBO_InstanceData* instanceData; // 0x08 the item's instance data and stacks
+    std::uint32_t stackCount;       // 0x10
+    std::uint32_t pad14;            // 0x14
+    BGSInventoryItemStack* stacks;  // 0x18
+    std::uint8_t flags;             // 0x20 bits 0 to 2: equipped
+    std::uint8_t pad21[0x7];        // 0x21
+};
+RE_OFFSET(BGSInventoryItem, object, 0x00)
+RE_OFFSET(BGSInventoryItem, instanceData, 0x08)
+RE_OFFSET(BGSInventoryItem, stackCount, 0x10)
+RE_OFFSET(BGSInventoryItem, stacks, 0x18)
+RE_OFFSET(BGSInventoryItem, flags, 0x20)
+static_assert(sizeof(BGSInventoryItem) == 40);
+
+// The list's item array as the game keeps it: the count, then the entries.
+struct BGSInventoryItemArray {
+    std::uint32_t size;     // 0x00 (list + 0x28)
+    std::uint32_t pad04;    // 0x04
+    BGSInventoryItem* data; // 0x08 (list + 0x30)
+};
+RE_OFFSET(BGSInventoryItemArray, size, 0x00)
+RE_OFFSET(BGSInventoryItemArray, data, 0x08)
+
+struct BGSInventoryList {
+    std::uint8_t pad00[0x28];    // 0x00
+    BGSInventoryItemArray items; // 0x28
+};
+RE_OFFSET(BGSInventoryList, items, 0x28)
+
+// An item's form with a counted pointer to its instance data; the pair owns
+// one count of the instance data.
+struct BGSObjectInstance {
+    TESForm* object;                // 0x00
+    TBO_InstanceData* instanceData; // 0x08
+};
+RE_OFFSET(BGSObjectInstance, object, 0x00)
+RE_OFFSET(BGSObjectInstance, instanceData, 0x08)
+
+// Kit operation without a game identifier: gives back one count of instance
+// data (the game frees it at the last).
+inline constexpr std::uint64_t kInstanceDataReleaseId = 90002002;
+
+inline void ReleaseInstanceData(TBO_InstanceData* data) {
+    if (data != nullptr) {
+        using Fn = void (*)(TBO_InstanceData*);
+        REL::Relocation<Fn>{REL::ID(kInstanceDataReleaseId)}(data);
+    }
+}
+
+} // namespace RE
