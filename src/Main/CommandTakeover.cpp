@@ -62,8 +62,7 @@ const Takeover kTakeovers[] = {
      "is active, shutting down"},
     {bAddCommandRemoveAllBoundScriptObjects, Table::Console, "CreateSaveData", "RemoveAllBoundScriptObjects",
      "RemoveBoundObjs", "Removes all bound Papyrus objects from the given forms; implemented by Korrelind", 0,
-     &kFormIDParam, &TestCommands::RemoveAllBoundScriptObjectsCommand,
-     "registered Console RemoveAllBoundScriptObjects",
+     &kFormIDParam, &TestCommands::RemoveAllBoundScriptObjectsCommand, "registered Console RemoveAllBoundScriptObjects",
      "RemoveAllBoundScriptObjects command couldn't be registered and RegisterRemoveAllBoundScriptObjects feature is "
      "active, shutting down"},
     {bAddCommandResetAllBoundScriptObjects, Table::Console, "PlayVATSCameras", "ResetAllBoundScriptObjects",
@@ -78,10 +77,10 @@ const Takeover kTakeovers[] = {
      "registered Console ReturnFromLatentPapyrusFunc",
      "ReturnFromLatentPapyrusFunc command couldn't be registered and RegisterReturnFromLatentPapyrusFunc feature is "
      "active, shutting down"},
-    {bAddCommandRemoveAllBoundAliasScriptObjects, Table::Console, "ToggleHeapTracking",
-     "RemoveBoundAliasScriptObjects", "RemoveAliasBoundObjs",
-     "Removes all bound Papyrus objects from the specified Alias; implemented by Korrelind", 1, &kAliasReferenceParam,
-     &TestCommands::RemoveAllBoundAliasScriptObjectsCommand, "registered Console RemoveAllBoundAliasScriptObjects",
+    {bAddCommandRemoveAllBoundAliasScriptObjects, Table::Console, "ToggleHeapTracking", "RemoveBoundAliasScriptObjects",
+     "RemoveAliasBoundObjs", "Removes all bound Papyrus objects from the specified Alias; implemented by Korrelind", 1,
+     &kAliasReferenceParam, &TestCommands::RemoveAllBoundAliasScriptObjectsCommand,
+     "registered Console RemoveAllBoundAliasScriptObjects",
      "RemoveAllBoundAliasScriptObjects command couldn't be registered and RegisterRemoveAllBoundAliasScriptObjects "
      "feature is active, shutting down"},
 };

@@ -34,8 +34,7 @@ constexpr std::uint64_t kLookupFormByIdId = 86125;
 constexpr std::uint64_t kFollowerWarpSourceId = 107186;
 
 // A source the game does not hand out gets no sink.
-template <class Event, class Sink>
-bool Register(RE::BSTEventSource<Event>* source, Sink& sink) {
+template <class Event, class Sink> bool Register(RE::BSTEventSource<Event>* source, Sink& sink) {
     if (source == nullptr) {
         return false;
     }
@@ -44,8 +43,7 @@ bool Register(RE::BSTEventSource<Event>* source, Sink& sink) {
 }
 
 // Owner: the event structure whose getter hands out the source.
-template <class Owner, class Sink>
-bool RegisterOn(Sink& sink) {
+template <class Owner, class Sink> bool RegisterOn(Sink& sink) {
     return Register(Owner::GetEventSource(), sink);
 }
 
@@ -67,10 +65,7 @@ struct SinkRegistration {
 };
 
 const SinkRegistration kSinkRegistrations[] = {
-    {&AlwaysOn,
-     [] {
-         return RegisterOn<Events::TESLoadGameEvent>(Events::Korrelind_TESLoadGameEventClass::instance);
-     },
+    {&AlwaysOn, [] { return RegisterOn<Events::TESLoadGameEvent>(Events::Korrelind_TESLoadGameEventClass::instance); },
      "registered for TESLoadGameEvent"},
     {&AlwaysOn, &RegisterMenuSink, "registered for MenuOpenCloseEvent"},
     {&AlwaysOn,
@@ -82,15 +77,11 @@ const SinkRegistration kSinkRegistrations[] = {
     {&AlwaysOn, [] { return RegisterOn<Events::TESEquipEvent>(Events::Korrelind_TESEquipEventClass::instance); },
      "registered for TESEquipEvent"},
     {&AlwaysOn,
-     [] {
-         return RegisterOn<Events::BGSLocationLoadedEvent>(Events::Korrelind_BGSLocationLoadedEventClass::instance);
-     },
+     [] { return RegisterOn<Events::BGSLocationLoadedEvent>(Events::Korrelind_BGSLocationLoadedEventClass::instance); },
      "registered for BGSLocationLoadedEvent"},
-    {&AlwaysOn,
-     [] { return RegisterOn<Events::TESActivateEvent>(Events::Korrelind_TESActivateEventClass::instance); },
+    {&AlwaysOn, [] { return RegisterOn<Events::TESActivateEvent>(Events::Korrelind_TESActivateEventClass::instance); },
      "registered for TESActivateEvent"},
-    {&AlwaysOn,
-     [] { return RegisterOn<Events::HomeShipSetEvent>(Events::Korrelind_HomeShipSetEventClass::instance); },
+    {&AlwaysOn, [] { return RegisterOn<Events::HomeShipSetEvent>(Events::Korrelind_HomeShipSetEventClass::instance); },
      "registered for HomeShipSetEvent"},
     {&AlwaysOn,
      [] {
@@ -118,9 +109,7 @@ const SinkRegistration kSinkRegistrations[] = {
      },
      "registered for ReferenceSet3d"},
     {&AlwaysOn,
-     [] {
-         return RegisterOn<Events::ActorHeadAttachedEvent>(Events::Korrelind_ActorHeadAttachedEventClass::instance);
-     },
+     [] { return RegisterOn<Events::ActorHeadAttachedEvent>(Events::Korrelind_ActorHeadAttachedEventClass::instance); },
      "registered for ActorHeadAttachedEvent"},
     {&AlwaysOn,
      [] {
@@ -128,9 +117,7 @@ const SinkRegistration kSinkRegistrations[] = {
      },
      "registered for GravJumpEvent"},
     {&AlwaysOn,
-     [] {
-         return RegisterOn<Events::FirstThirdPersonSwitch>(Events::Korrelind_FirstThirdPersonSwitchClass::instance);
-     },
+     [] { return RegisterOn<Events::FirstThirdPersonSwitch>(Events::Korrelind_FirstThirdPersonSwitchClass::instance); },
      nullptr},
 };
 

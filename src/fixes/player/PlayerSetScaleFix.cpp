@@ -43,9 +43,10 @@ std::uint64_t SetScalePlayerFuncStruct::SetScalePlayerFunc1stP(std::uint64_t par
             patched = true;
         }
         if (!bSetScaleLogForceDisabled) {
-            LOG_DEBUG("called 1stP | param01 [{}] | param02 [{}] | bPatched [{}] | scale address [{}] | fOrigScale [{:f}]",
-                      GetAddressAsHex(param01, false), GetAddressAsHex(param02, false), patched ? 1 : 0,
-                      GetAddressAsHex(param01 + kNodeScaleOffset, false), previousScale);
+            LOG_DEBUG(
+                "called 1stP | param01 [{}] | param02 [{}] | bPatched [{}] | scale address [{}] | fOrigScale [{:f}]",
+                GetAddressAsHex(param01, false), GetAddressAsHex(param02, false), patched ? 1 : 0,
+                GetAddressAsHex(param01 + kNodeScaleOffset, false), previousScale);
         }
     }
 

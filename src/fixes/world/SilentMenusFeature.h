@@ -5,9 +5,7 @@
 
 #include <cstdint>
 
-namespace RE {
-struct BSFixedString;
-} // namespace RE
+#include "RE/BSFixedString.h"
 
 namespace SilentMenusFeature {
 
