@@ -32,8 +32,7 @@ enum class Section { Text, RData, Data };
 
 // A game function: its entry is a 14-byte absolute jump to impl.
 void DefineFunction(std::uint64_t id, const void* impl);
-template <class F>
-void DefineFunction(std::uint64_t id, F* impl) {
+template <class F> void DefineFunction(std::uint64_t id, F* impl) {
     DefineFunction(id, reinterpret_cast<const void*>(impl));
 }
 // A game function known only by its use: records its calls and answers the
@@ -55,8 +54,7 @@ void DefineNativeSite(std::uint64_t id, std::uint32_t offset, std::uint64_t nati
 // table; each slot has one owner.
 void DefineVTable(std::uint64_t id, std::size_t slotCount);
 void SetVSlot(std::uint64_t id, std::size_t slot, const void* impl);
-template <class F>
-void SetVSlot(std::uint64_t id, std::size_t slot, F* impl) {
+template <class F> void SetVSlot(std::uint64_t id, std::size_t slot, F* impl) {
     SetVSlot(id, slot, reinterpret_cast<const void*>(impl));
 }
 // The table's entries, as the game reads them (after boot).
@@ -104,8 +102,7 @@ const ImageInfo& Image();
 // Address of an identifier, plus a byte offset.
 std::uintptr_t Address(std::uint64_t id, std::uint32_t offset = 0);
 bool HasId(std::uint64_t id);
-template <class T>
-T* At(std::uint64_t id, std::uint32_t offset = 0) {
+template <class T> T* At(std::uint64_t id, std::uint32_t offset = 0) {
     return reinterpret_cast<T*>(Address(id, offset));
 }
 // The C++ implementation behind a function's entry.
@@ -116,8 +113,7 @@ std::vector<std::uint8_t> ReadImage(std::uintptr_t address, std::size_t count);
 
 // Storage in the object arena (above 10,000,000,000, as game objects are).
 void* ArenaAllocate(std::size_t size, std::size_t align = 16);
-template <class T, class... Args>
-T* New(Args&&... args) {
+template <class T, class... Args> T* New(Args&&... args) {
     return new (ArenaAllocate(sizeof(T), alignof(T) < 16 ? 16 : alignof(T))) T(std::forward<Args>(args)...);
 }
 bool InArena(const void* p);
@@ -145,8 +141,7 @@ void SetResult(std::uint64_t id, std::optional<std::uint64_t> result);
 std::optional<std::uint64_t> ChosenResult(std::uint64_t id);
 void ResetCalls(std::uint64_t id);
 
-template <class T>
-std::uint64_t Arg(T value) {
+template <class T> std::uint64_t Arg(T value) {
     if constexpr (std::is_pointer_v<T>) {
         return reinterpret_cast<std::uint64_t>(value);
     } else if constexpr (std::is_floating_point_v<T>) {
@@ -165,8 +160,7 @@ std::uint64_t Arg(T value) {
 // when it is a relative call, call its target. Anything else at the site (the
 // call was written over with no-operation bytes) means no call happens, and
 // the result is the value-initialised R.
-template <class R, class... Args>
-R ExecuteCall(std::uintptr_t site, Args... args) {
+template <class R, class... Args> R ExecuteCall(std::uintptr_t site, Args... args) {
     const auto* p = reinterpret_cast<const std::uint8_t*>(site);
     if (p[0] != 0xE8) {
         if constexpr (std::is_void_v<R>) {
@@ -180,8 +174,7 @@ R ExecuteCall(std::uintptr_t site, Args... args) {
     auto target = reinterpret_cast<R (*)(Args...)>(site + 5 + static_cast<std::intptr_t>(displacement));
     return target(args...);
 }
-template <class R, class... Args>
-R CallSite(std::uint64_t id, std::uint32_t offset, Args... args) {
+template <class R, class... Args> R CallSite(std::uint64_t id, std::uint32_t offset, Args... args) {
     return ExecuteCall<R, Args...>(Address(id, offset), args...);
 }
 // True when the site still holds a relative call.

@@ -97,8 +97,8 @@ std::string CheckVersionRecord(const SFSE::PluginVersionData& record, std::uint3
 
 LoadReport Load(const PluginModule& plugin) {
     if (plugin.version == nullptr || plugin.load == nullptr) {
-        return {Outcome::MissingExports, plugin.error.empty() ? "SFSEPlugin_Version or SFSEPlugin_Load missing"
-                                                              : plugin.error};
+        return {Outcome::MissingExports,
+                plugin.error.empty() ? "SFSEPlugin_Version or SFSEPlugin_Load missing" : plugin.error};
     }
     if (auto why = CheckVersionRecord(*plugin.version, g_options.runtimeVersion); !why.empty()) {
         return {Outcome::Incompatible, why};

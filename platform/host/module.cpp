@@ -20,8 +20,7 @@ PluginModule OpenPlugin(const std::string& path) {
         return module;
     }
     module.version = reinterpret_cast<const SFSE::PluginVersionData*>(GetProcAddress(handle, "SFSEPlugin_Version"));
-    module.load =
-        reinterpret_cast<bool (*)(const SFSE::LoadInterface*)>(GetProcAddress(handle, "SFSEPlugin_Load"));
+    module.load = reinterpret_cast<bool (*)(const SFSE::LoadInterface*)>(GetProcAddress(handle, "SFSEPlugin_Load"));
 #else
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {

@@ -68,7 +68,8 @@ IDDatabase& IDDatabase::get() {
 }
 
 std::uint64_t IDDatabase::try_id2offset(std::uint64_t id) const {
-    const auto it = std::lower_bound(impl_->entries.begin(), impl_->entries.end(), std::make_pair(id, std::uint64_t{0}));
+    const auto it =
+        std::lower_bound(impl_->entries.begin(), impl_->entries.end(), std::make_pair(id, std::uint64_t{0}));
     if (it == impl_->entries.end() || it->first != id) {
         return 0;
     }

@@ -35,8 +35,8 @@ void OpenLog() {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     try {
-        auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>((folder / fmt::format("{}.log", name)).string(),
-                                                                        true);
+        auto sink =
+            std::make_shared<spdlog::sinks::basic_file_sink_mt>((folder / fmt::format("{}.log", name)).string(), true);
         auto logger = std::make_shared<spdlog::logger>(name, std::move(sink));
         logger->set_level(spdlog::level::trace);
         logger->flush_on(spdlog::level::trace);

@@ -31,6 +31,8 @@ KWIN_CONTROL_API void UnregisterRegion(void* base, std::size_t size);
 KWIN_CONTROL_API std::uint32_t QueryProtection(const void* address);
 // Makes the next count calls of VirtualProtect fail (tests of failure paths).
 KWIN_CONTROL_API void FailNextVirtualProtect(int count = 1);
+// Lets the next successes calls through, then fails one.
+KWIN_CONTROL_API void FailVirtualProtectAfter(int successes);
 KWIN_CONTROL_API int VirtualProtectCalls();
 
 // Folders answered by SHGetFolderPathA (absolute paths of this system).

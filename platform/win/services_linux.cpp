@@ -20,6 +20,7 @@ void* g_mainModule = nullptr;
 // page address -> Windows protection of that page
 std::map<std::uintptr_t, DWORD> g_pages;
 int g_failProtect = 0;
+int g_failProtectAfter = -1;
 int g_protectCalls = 0;
 std::string g_documents;
 std::string g_localAppData;
@@ -93,6 +94,11 @@ void FailNextVirtualProtect(int count) {
     g_failProtect = count;
 }
 
+void FailVirtualProtectAfter(int successes) {
+    std::lock_guard lock(g_mutex);
+    g_failProtectAfter = successes;
+}
+
 int VirtualProtectCalls() {
     std::lock_guard lock(g_mutex);
     return g_protectCalls;
@@ -145,6 +151,13 @@ BOOL VirtualProtect(LPVOID address, SIZE_T size, DWORD newProtect, PDWORD oldPro
     if (g_failProtect > 0) {
         --g_failProtect;
         return FALSE;
+    }
+    if (g_failProtectAfter == 0) {
+        g_failProtectAfter = -1;
+        return FALSE;
+    }
+    if (g_failProtectAfter > 0) {
+        --g_failProtectAfter;
     }
     const int posix = ToPosix(newProtect);
     if (address == nullptr || size == 0 || oldProtect == nullptr || posix < 0) {

@@ -20,8 +20,9 @@ void GameFixture::SetUp() {
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
 #if defined(_WIN32)
-    gameDir_ = std::filesystem::temp_directory_path() /
-               ("korrelind-test-" + std::to_string(std::rand()) + "-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    gameDir_ =
+        std::filesystem::temp_directory_path() / ("korrelind-test-" + std::to_string(std::rand()) + "-" +
+                                                  std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
     std::filesystem::create_directories(gameDir_);
 #else
     ASSERT_NE(mkdtemp(buffer.data()), nullptr);

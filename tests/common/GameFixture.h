@@ -21,7 +21,7 @@ namespace ktest {
 host::PluginModule LinkedPlugin();
 
 class GameFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -44,7 +44,7 @@ protected:
 
     std::filesystem::path gameDir_;
 
-private:
+  private:
     std::filesystem::path previousDir_;
 };
 

@@ -81,18 +81,18 @@ enum InterfaceID : std::uint32_t {
 };
 
 class LoadInterface {
-public:
+  public:
     std::uint32_t RuntimeVersion() const { return impl_.runtimeVersion; }
     std::uint32_t SFSEVersion() const { return impl_.sfseVersion; }
     PluginHandle GetPluginHandle() const { return impl_.GetPluginHandle ? impl_.GetPluginHandle() : 0; }
     void* QueryInterface(std::uint32_t id) const { return impl_.QueryInterface ? impl_.QueryInterface(id) : nullptr; }
 
-private:
+  private:
     detail::SFSEInterface impl_;
 };
 
 class MessagingInterface {
-public:
+  public:
     struct Message {
         const char* sender;
         std::uint32_t type;
@@ -112,18 +112,18 @@ public:
     // Registers a listener for the sender's messages; a refusal is logged.
     bool RegisterListener(const char* sender, EventCallback* callback) const;
 
-private:
+  private:
     detail::SFSEMessagingInterface impl_;
 };
 static_assert(offsetof(MessagingInterface::Message, type) == 8);
 
 class TrampolineInterface {
-public:
+  public:
     std::uint32_t Version() const { return impl_.interfaceVersion; }
     void* AllocateFromBranchPool(std::size_t size) const;
     void* AllocateFromLocalPool(std::size_t size) const;
 
-private:
+  private:
     detail::SFSETrampolineInterface impl_;
 };
 
@@ -139,7 +139,7 @@ void* GetTaskInterface();
 
 // Executable memory near the game's code that holds the jumps of call hooks.
 class Trampoline {
-public:
+  public:
     // Uses a block the caller obtained (from the host's branch pool).
     void set_trampoline(void* block, std::size_t size);
     // Allocates a block of its own within 2 GiB of the game's module.
@@ -148,13 +148,11 @@ public:
     // Writes a five-byte relative call at source to destination (through a
     // jump stub here, shared by every site of the same destination) and
     // returns the old call target.
-    template <std::size_t N>
-    std::uintptr_t write_call(std::uintptr_t source, std::uintptr_t destination) {
+    template <std::size_t N> std::uintptr_t write_call(std::uintptr_t source, std::uintptr_t destination) {
         static_assert(N == 5, "only five-byte calls are written");
         return write_call5(source, destination);
     }
-    template <std::size_t N, class F>
-    std::uintptr_t write_call(std::uintptr_t source, F destination) {
+    template <std::size_t N, class F> std::uintptr_t write_call(std::uintptr_t source, F destination) {
         return write_call<N>(source, reinterpret_cast<std::uintptr_t>(destination));
     }
 
@@ -166,7 +164,7 @@ public:
     std::uintptr_t block() const { return reinterpret_cast<std::uintptr_t>(block_); }
     std::size_t stub_count() const { return stubs_.size(); }
 
-private:
+  private:
     std::uintptr_t write_call5(std::uintptr_t source, std::uintptr_t destination);
     std::uintptr_t stub_for(std::uintptr_t destination);
 
