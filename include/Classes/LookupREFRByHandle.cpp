@@ -1,0 +1,16 @@
+#include "Classes/LookupREFRByHandle.h"
+
+#include "Helpers/Logging.h"
+
+namespace RE {
+
+void LookupREFRByHandle(unsigned int& handle, NiPointer<TESObjectREFR>& out) {
+    if (handle == 0 || out) {
+        LOG_ERROR("function parameter error");
+        return;
+    }
+    using Fn = void (*)(unsigned int*, NiPointer<TESObjectREFR>*);
+    REL::Relocation<Fn>{REL::ID(kLookupREFRByHandleId)}(&handle, &out);
+}
+
+} // namespace RE

@@ -1,0 +1,22 @@
+#include "Helpers/PluginFiles.h"
+
+#include "Helpers/Logging.h"
+#include "core/CodePatching.h"
+
+#include "REL/Relocation.h"
+#include "RE/TESFile.h"
+
+namespace {
+constexpr std::uint64_t kFileOfFormId = 1077899;
+}
+
+RE::TESPackedFile* GetTESFileByModIndex(std::uint16_t* modIndex, bool first) {
+    if (modIndex == nullptr) {
+        return nullptr;
+    }
+    using Fn = RE::TESPackedFile* (*)(std::uint16_t*, bool);
+    auto* file = REL::Relocation<Fn>{REL::ID(kFileOfFormId)}(modIndex, first);
+    LOG_DEBUG("result --> {} | params: modindex {}", GetAddressAsHexOrEmpty(reinterpret_cast<std::uint64_t>(file)),
+              *modIndex);
+    return file;
+}
