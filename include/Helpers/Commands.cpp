@@ -17,7 +17,6 @@ namespace {
 using ScriptFunction = RE::Script::SCRIPT_FUNCTION;
 
 constexpr std::uint64_t kLookupFormByIdId = 86125;
-constexpr std::size_t kFormTypeSlot = 34;
 constexpr std::uint64_t kWriteLockReleaseId = 34257;
 constexpr std::uint64_t kMemoryManagerId = 33961;
 constexpr std::uint64_t kAllocateId = 33962;
@@ -42,13 +41,13 @@ std::uint16_t Read16(const std::uint8_t* p) {
 
 // The game's lock of an extra-data list for one scope.
 class ListLock {
-public:
+  public:
     explicit ListLock(RE::BSSpinLock* lock) : lock_(lock) { Call(RE::kGameLockTakeId); }
     ~ListLock() { Call(RE::kGameLockReleaseId); }
     ListLock(const ListLock&) = delete;
     ListLock& operator=(const ListLock&) = delete;
 
-private:
+  private:
     void Call(std::uint64_t id) const {
         using LockFn = void (*)(RE::BSSpinLock*);
         REL::Relocation<LockFn>{REL::ID(id)}(lock_);
@@ -57,8 +56,7 @@ private:
 };
 
 // A virtual operation of a game object, by its slot in the object's table.
-template <class Fn>
-Fn VirtualSlot(const void* object, std::size_t slot) {
+template <class Fn> Fn VirtualSlot(const void* object, std::size_t slot) {
     auto* const* table = *static_cast<void* const* const*>(object);
     return reinterpret_cast<Fn>(table[slot]);
 }
@@ -118,8 +116,7 @@ RE::TESForm* GetFormFromFormIDString(std::string formIDText, std::vector<std::ui
     if (formTypes.empty()) {
         return form;
     }
-    using TypeFn = std::uint8_t (*)(const RE::TESForm*);
-    const std::uint8_t type = VirtualSlot<TypeFn>(form, kFormTypeSlot)(form);
+    const std::uint8_t type = form->GetFormType();
     for (const auto wanted : formTypes) {
         if (wanted == type) {
             return form;

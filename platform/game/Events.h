@@ -39,8 +39,7 @@ void* Source(std::uint64_t getterId);
 std::vector<RE::BSTEventDetail::SinkBase*> Sinks(const void* source);
 
 // Raises the event on the source; a sink answering kStop ends the dispatch.
-template <class Event>
-void Send(RE::BSTEventSource<Event>* source, const Event& event) {
+template <class Event> void Send(RE::BSTEventSource<Event>* source, const Event& event) {
     for (auto* sink : Sinks(source)) {
         if (static_cast<RE::BSTEventSink<Event>*>(sink)->ProcessEvent(event, source) ==
             RE::BSEventNotifyControl::kStop) {

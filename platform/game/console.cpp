@@ -258,8 +258,8 @@ Run Type(const std::string& line, RE::TESObjectREFR* selected) {
         run.shortName = entry->shortName != nullptr ? entry->shortName : "";
         for (std::uint16_t p = 0; p < entry->numParams && entry->params != nullptr; ++p) {
             const auto& record = entry->params[p];
-            run.params.push_back({record.paramName != nullptr ? record.paramName : "", record.paramType,
-                                  record.optional});
+            run.params.push_back(
+                {record.paramName != nullptr ? record.paramName : "", record.paramType, record.optional});
         }
         std::size_t required = 0;
         for (const auto& p : run.params) {

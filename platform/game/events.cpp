@@ -31,14 +31,12 @@ void AddEventSink(void* source, RE::BSTEventDetail::SinkBase* sink) {
     SinkTable()[source].push_back(sink);
 }
 
-template <std::size_t I>
-void* GetSource() {
+template <std::size_t I> void* GetSource() {
     Record(kSourceGetterIds[I]);
     return g_sources[I];
 }
 
-template <std::size_t... I>
-void DefineGetters(std::index_sequence<I...>) {
+template <std::size_t... I> void DefineGetters(std::index_sequence<I...>) {
     (DefineFunction(kSourceGetterIds[I], &GetSource<I>), ...);
 }
 

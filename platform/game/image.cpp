@@ -65,7 +65,7 @@ std::size_t RoundUp(std::size_t v, std::size_t a) {
 
 // A recorder cannot tell its identifier from its arguments, so each recorder
 // identifier gets its own C++ function out of a fixed pool of template thunks.
-constexpr std::size_t kRecorderPool = 256;
+constexpr std::size_t kRecorderPool = 1024;
 std::uint64_t g_recorderIds[kRecorderPool];
 
 template <std::size_t I>
@@ -309,6 +309,14 @@ void Boot(const BootOptions& options) {
             }
         }
         cursor = RoundUp(cursor, 16);
+        // A small body stays on one page together with the 200 bytes a patch
+        // lifts the protection of, so a patch's protection never depends on
+        // where the other functions happen to lie.
+        constexpr std::size_t kPatchSpan = 200;
+        const std::size_t span = extent + kPatchSpan;
+        if (span <= kPage && cursor / kPage != (cursor + span - 1) / kPage) {
+            cursor = RoundUp(cursor, kPage);
+        }
         textOffsets[id] = cursor;
         cursor += RoundUp(extent, 16);
     }

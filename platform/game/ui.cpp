@@ -4,10 +4,12 @@
 
 #include "Events.h"
 #include "Game.h"
+#include "World.h"
 
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <new>
 
 namespace game::ui {
 
@@ -38,21 +40,13 @@ struct MenuEventData {
 };
 static_assert(sizeof(MenuEventData) == sizeof(RE::MenuOpenCloseEvent));
 
-// The fixed-string entries the game interns for menu names.
-struct PoolEntry {
-    RE::BSStringPoolEntry header;
-    char text[64];
-};
-
 const RE::BSStringPoolEntry* NameEntry(const std::string& name) {
-    static std::map<std::string, PoolEntry*> entries;
+    static std::map<std::string, const RE::BSStringPoolEntry*> entries;
     auto& entry = entries[name];
     if (entry == nullptr) {
-        entry = New<PoolEntry>();
-        entry->header.length = static_cast<std::uint32_t>(std::min(name.size(), sizeof(entry->text) - 1));
-        std::memcpy(entry->text, name.data(), entry->header.length);
+        entry = world::Intern(name);
     }
-    return &entry->header;
+    return entry;
 }
 
 const char* MenuNameSlot(const RE::IMenu* menu) {
@@ -88,7 +82,10 @@ void UpdateArray() {
 
 void Raise(const std::string& name, bool opening) {
     const MenuEventData data{NameEntry(name), opening};
-    events::Send(Interface()->GetMenuOpenCloseSource(), *reinterpret_cast<const RE::MenuOpenCloseEvent*>(&data));
+    alignas(RE::MenuOpenCloseEvent) unsigned char storage[sizeof(RE::MenuOpenCloseEvent)];
+    std::memcpy(storage, &data, sizeof(data));
+    events::Send(Interface()->GetMenuOpenCloseSource(),
+                 *std::launder(reinterpret_cast<const RE::MenuOpenCloseEvent*>(storage)));
 }
 
 void Change(const std::string& name, bool open) {

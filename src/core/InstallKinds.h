@@ -34,7 +34,7 @@ template <class F> void Call(std::uintptr_t site, F* replacement, F*& slot) {
     slot = reinterpret_cast<F*>(SFSE::GetTrampoline().write_call<5>(site, replacement));
 }
 template <class F>
-void CallHook(std::uint64_t id, std::uint32_t offset, F* replacement, F*& slot, std::string_view line) {
+void CallHook(std::uint64_t id, std::uint32_t offset, F* replacement, F*& slot, std::string_view line = {}) {
     const std::uintptr_t site = Site(id, offset);
     Call(site, replacement, slot);
     LogPatched(line, site);

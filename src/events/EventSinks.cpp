@@ -8,15 +8,16 @@
 namespace Events {
 
 namespace {
-template <class Event>
-RE::BSTEventSource<Event>* CallSourceGetter(std::uint64_t id) {
+template <class Event> RE::BSTEventSource<Event>* CallSourceGetter(std::uint64_t id) {
     using Fn = RE::BSTEventSource<Event>* (*)();
     return REL::Relocation<Fn>{REL::ID(id)}();
 }
 } // namespace
 
-#define KORRELIND_EVENT_SOURCE_GETTER(Type, Event, id)                                                                 \
-    RE::BSTEventSource<Type::Event>* Type::GetEventSource() { return CallSourceGetter<Type::Event>(id); }
+#define KORRELIND_EVENT_SOURCE_GETTER(Owner, Event, id)                                                                \
+    RE::BSTEventSource<Event>* Owner::GetEventSource() {                                                               \
+        return CallSourceGetter<Event>(id);                                                                            \
+    }
 
 KORRELIND_EVENT_SOURCE_GETTER(TESLoadGameEvent, TESLoadGameEvent, 1868757)
 KORRELIND_EVENT_SOURCE_GETTER(SaveLoadEvent, SaveLoadEvent, 129747)
@@ -26,19 +27,20 @@ KORRELIND_EVENT_SOURCE_GETTER(TESActivateEvent, TESActivateEvent, 107136)
 KORRELIND_EVENT_SOURCE_GETTER(PlayerModifiedShipEvent, PlayerModifiedShipEvent, 107125)
 KORRELIND_EVENT_SOURCE_GETTER(HomeShipSetEvent, HomeShipSetEvent, 107111)
 KORRELIND_EVENT_SOURCE_GETTER(ShipEditor_OnExitConfirmSaveAndExit, ShipEditor_OnExitConfirmSaveAndExit, 80935)
-KORRELIND_EVENT_SOURCE_GETTER(Spaceship::GravJumpEvent, GravJumpEvent, 141814)
-KORRELIND_EVENT_SOURCE_GETTER(ActorHeadAttachedEvent, Event, 107082)
+KORRELIND_EVENT_SOURCE_GETTER(Spaceship::GravJumpEvent, Spaceship::GravJumpEvent, 141814)
+KORRELIND_EVENT_SOURCE_GETTER(ActorHeadAttachedEvent, ActorHeadAttachedEvent::Event, 107082)
 KORRELIND_EVENT_SOURCE_GETTER(PlayerSetWeaponStateEvent, PlayerSetWeaponStateEvent, 138719)
 KORRELIND_EVENT_SOURCE_GETTER(PhotoMode_RefineSetting, PhotoMode_RefineSetting, 1536789)
 KORRELIND_EVENT_SOURCE_GETTER(PhotoMode_StepperChanged, PhotoMode_StepperChanged, 139739)
 KORRELIND_EVENT_SOURCE_GETTER(TESEquipEvent, TESEquipEvent, 107161)
-KORRELIND_EVENT_SOURCE_GETTER(RuntimeComponentDBFactory::ReferenceSet3d, ReferenceSet3d, 88599)
-KORRELIND_EVENT_SOURCE_GETTER(FirstThirdPersonSwitch, Event, 34458)
+KORRELIND_EVENT_SOURCE_GETTER(RuntimeComponentDBFactory::ReferenceSet3d, RuntimeComponentDBFactory::ReferenceSet3d,
+                              88599)
+KORRELIND_EVENT_SOURCE_GETTER(FirstThirdPersonSwitch, FirstThirdPersonSwitch::Event, 34458)
 
 #undef KORRELIND_EVENT_SOURCE_GETTER
 
 #define KORRELIND_EVENT_SINK_BODY(Name, Event)                                                                         \
-    constinit Korrelind_##Name##Class Korrelind_##Name##Class::instance{};                                            \
+    constinit Korrelind_##Name##Class Korrelind_##Name##Class::instance{};                                             \
     RE::BSEventNotifyControl Korrelind_##Name##Class::ProcessEvent(const Event&, RE::BSTEventSource<Event>*) {         \
         return RE::BSEventNotifyControl::kContinue;                                                                    \
     }

@@ -94,7 +94,7 @@ struct FirstThirdPersonSwitch {
 // lets it go on to the game's other sinks.
 #define KORRELIND_EVENT_SINK(Name, Event)                                                                              \
     class Korrelind_##Name##Class final : public RE::BSTEventSink<Event> {                                             \
-    public:                                                                                                            \
+      public:                                                                                                          \
         constexpr Korrelind_##Name##Class() = default;                                                                 \
         RE::BSEventNotifyControl ProcessEvent(const Event& event, RE::BSTEventSource<Event>* source) override;         \
         static Korrelind_##Name##Class instance;                                                                       \

@@ -15,20 +15,18 @@ enum class BSEventNotifyControl : std::uint32_t {
     kStop = 1,
 };
 
-template <class Event>
-class BSTEventSource;
+template <class Event> class BSTEventSource;
 
 namespace BSTEventDetail {
 class SinkBase {
-public:
+  public:
     constexpr SinkBase() = default;
     virtual ~SinkBase() = default;
 };
 } // namespace BSTEventDetail
 
-template <class Event>
-class BSTEventSink : public BSTEventDetail::SinkBase {
-public:
+template <class Event> class BSTEventSink : public BSTEventDetail::SinkBase {
+  public:
     constexpr BSTEventSink() = default;
     ~BSTEventSink() override = default;
     virtual BSEventNotifyControl ProcessEvent(const Event& event, BSTEventSource<Event>* source) = 0;
@@ -37,15 +35,14 @@ public:
 // The game's registration of a sink on a source.
 inline constexpr std::uint64_t kAddEventSinkId = 34452;
 
-template <class Event>
-class BSTEventSource {
-public:
+template <class Event> class BSTEventSource {
+  public:
     void RegisterSink(BSTEventSink<Event>* sink) {
         using Fn = void (*)(void*, BSTEventDetail::SinkBase*);
         REL::Relocation<Fn>{REL::ID(kAddEventSinkId)}(this, sink);
     }
 
-private:
+  private:
     // The game's own bookkeeping; the plugin never reads it.
     std::uint8_t data_[0x38] = {};
 };

@@ -15,7 +15,7 @@ struct Script;
 
 // One parameter of a command as the console compiles it.
 struct SCRIPT_PARAMETER {
-    const char* paramName; // 0x00
+    const char* paramName;   // 0x00
     std::uint32_t paramType; // 0x08 0 = 32-bit integer
     bool optional;           // 0x0C
     std::uint8_t pad0D[3];   // 0x0D
