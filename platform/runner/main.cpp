@@ -3,6 +3,7 @@
 #include "Game.h"
 #include "Host.h"
 #include "KWinControl.h"
+#include "sites_table.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +28,7 @@ struct Args {
     int frames = 60;
     std::string plugin;
     bool help = false;
+    bool allOn = false;
     std::string error;
 };
 
@@ -41,6 +43,10 @@ usage: korrelind-game [options]
   --frames N       how many frames the game runs after loading (default 60)
   --plugin PATH    the plugin module to load (default: the one built beside
                    this program)
+  --all-on         switch every fix and option on in the game folder's
+                   Korrelind.ini before the load (the compatibility mode,
+                   which holds one hook back, and the debugging and logger
+                   keys stay off)
   --help           this text
 
 Exit status: 0 when the host kept the plugin and the game ended normally,
@@ -74,6 +80,8 @@ Args Parse(int argc, char** argv) {
                     a.frames = static_cast<int>(n);
                 }
             }
+        } else if (arg == "--all-on") {
+            a.allOn = true;
         } else if (arg == "--plugin") {
             if (const char* v = value("--plugin")) {
                 a.plugin = v;
@@ -118,6 +126,45 @@ std::string DefaultPluginPath(const char* argv0) {
     return (ProgramDir(argv0) / name).string();
 }
 
+// The shipped default settings file: the build copies it beside this program;
+// a runner started from elsewhere finds it in the source tree.
+std::filesystem::path DefaultSettingsFile(const char* argv0) {
+    const auto beside = ProgramDir(argv0) / "Korrelind.ini";
+    std::error_code ec;
+    if (std::filesystem::exists(beside, ec)) {
+        return beside;
+    }
+#if defined(KORRELIND_DIST_DIR)
+    return std::filesystem::path(KORRELIND_DIST_DIR) / "Korrelind.ini";
+#else
+    return beside;
+#endif
+}
+
+// A game folder without a settings file gets the default one, as an install
+// would; one that has its own keeps it untouched.
+std::string PlaceSettings(const std::filesystem::path& gameDir, const char* argv0) {
+    const auto folder = gameDir / "Data" / "SFSE" / "Plugins";
+    const auto target = folder / "Korrelind.ini";
+    std::error_code ec;
+    std::string text;
+    if (std::filesystem::exists(target, ec)) {
+        text = "the game folder's own Data/SFSE/Plugins/Korrelind.ini";
+    } else {
+        const auto source = DefaultSettingsFile(argv0);
+        std::filesystem::create_directories(folder, ec);
+        if (!ec) {
+            std::filesystem::copy_file(source, target, ec);
+        }
+        text = ec ? "none (cannot place " + source.string() + ": " + ec.message() + ")"
+                  : "placed the default Korrelind.ini into Data/SFSE/Plugins";
+    }
+    if (std::filesystem::exists(folder / "KorrelindCustom.ini", ec)) {
+        text += ", with KorrelindCustom.ini beside it";
+    }
+    return text;
+}
+
 void PrintFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -128,6 +175,21 @@ void PrintFile(const std::filesystem::path& path) {
     while (std::getline(in, line)) {
         std::cout << "  " << line << "\n";
     }
+}
+
+// Every fix and option on, written over the game folder's settings file.
+void SwitchEverythingOn(const std::filesystem::path& gameDir) {
+    const auto path = gameDir / "Data" / "SFSE" / "Plugins" / "Korrelind.ini";
+    std::string text;
+    if (std::ifstream in(path, std::ios::binary); in) {
+        std::ostringstream content;
+        content << in.rdbuf();
+        text = content.str();
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << runner::AllOnSettings(text);
+    std::cout << "  --all-on:    every fix and option switched on in Data/SFSE/Plugins/Korrelind.ini\n";
 }
 
 void Section(const char* title) {
@@ -160,6 +222,11 @@ int main(int argc, char** argv) {
     std::cout << "Korrelind in the simulated Starfield 1.14.74.0\n";
     std::cout << "  game folder: " << gameDir.string() << "\n";
     std::cout << "  plugin:      " << pluginPath << "\n";
+    std::cout << "  settings:    " << PlaceSettings(gameDir, argv[0]) << "\n";
+
+    if (args.allOn) {
+        SwitchEverythingOn(gameDir);
+    }
 
     kwin::SetMessageBoxEcho(false);
     game::BootOptions boot;
@@ -168,6 +235,7 @@ int main(int argc, char** argv) {
     std::cout << "  game image:  Starfield.exe at 0x" << std::hex << game::Image().base << std::dec << " ("
               << game::Image().size / 1024 << " KiB)\n";
 
+    const auto sitesBefore = runner::ReadInstallSites();
     const host::PluginModule plugin = host::OpenPlugin(pluginPath);
     host::Configure({});
     const host::LoadReport report = host::Load(plugin);
@@ -178,6 +246,10 @@ int main(int argc, char** argv) {
             game::AdvanceMs(16);
         }
     }
+
+    Section("code sites the plugin changed");
+    const int changed = runner::PrintChangedSites(sitesBefore, std::cout);
+    std::cout << "  " << changed << " sites changed\n";
 
     Section("plugin log");
     PrintFile(gameDir / "Documents" / "My Games" / "Starfield" / "SFSE" / "Logs" /

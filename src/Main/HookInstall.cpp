@@ -7,6 +7,7 @@
 #include "Helpers/Descriptions.h"
 #include "Helpers/Logging.h"
 #include "SFSE/SFSE.h"
+#include "settings/Settings.h"
 #include "WinServices.h"
 #include "core/CodePatching.h"
 #include "core/GameVariables.h"
@@ -731,6 +732,8 @@ static_assert(std::size(kBlocks) == 36);
 } // namespace
 
 bool HandleOnPluginLoad() {
+    // Before anything else, so every fix sees the configured values from its first use on.
+    ReloadSettings();
     if (const auto loaded = LoadGameVariables(true); !loaded.bSuccess) {
         const std::string text = "couldn't load variable [" + loaded.sMissing + "], shutting down";
         LOG_ERROR("{}", text);
