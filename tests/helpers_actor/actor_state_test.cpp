@@ -1,7 +1,7 @@
 // Weapons, temporary references, player actions, flashlights and talking,
 // through the simulated game's natives.
 
-#include "GameFixture.h"
+#include "../helpers_support/HelperFixture.h"
 
 #include "ActorState.h"
 #include "World.h"
@@ -16,13 +16,10 @@ namespace {
 namespace actors = game::actors;
 namespace world = game::world;
 
-class ActorState : public ktest::GameFixture {
+class ActorState : public ktest::HelperFixture {
   protected:
     void SetUp() override {
-        GameFixture::SetUp();
-        ASSERT_EQ(LoadPlugin().outcome, host::Outcome::Loaded);
-        bLogging = true;
-        bDebugLogging = true;
+        HelperFixture::SetUp();
         npc_ = world::CreateNPC(0x00A00001);
     }
     RE::Actor* NewActor(std::uint32_t formID) { return world::CreateActor(formID, npc_); }

@@ -1,7 +1,7 @@
 // Face data, morph weights, face-animation keywords, skin tones and the
 // game's appearance calls.
 
-#include "GameFixture.h"
+#include "../helpers_support/HelperFixture.h"
 
 #include "ActorState.h"
 #include "World.h"
@@ -15,13 +15,10 @@ namespace {
 namespace actors = game::actors;
 namespace world = game::world;
 
-class Appearance : public ktest::GameFixture {
+class Appearance : public ktest::HelperFixture {
   protected:
     void SetUp() override {
-        GameFixture::SetUp();
-        ASSERT_EQ(LoadPlugin().outcome, host::Outcome::Loaded);
-        bLogging = true;
-        bDebugLogging = true;
+        HelperFixture::SetUp();
         npc_ = world::CreateNPC(0x00C00001);
         actor_ = world::CreateActor(0x00C00002, npc_);
     }

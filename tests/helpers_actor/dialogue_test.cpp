@@ -2,7 +2,7 @@
 // the animation graph, dialogue targets and the dialogue-with-player
 // condition.
 
-#include "GameFixture.h"
+#include "../helpers_support/HelperFixture.h"
 
 #include "ActorState.h"
 #include "World.h"
@@ -16,13 +16,10 @@ namespace {
 namespace actors = game::actors;
 namespace world = game::world;
 
-class Dialogue : public ktest::GameFixture {
+class Dialogue : public ktest::HelperFixture {
   protected:
     void SetUp() override {
-        GameFixture::SetUp();
-        ASSERT_EQ(LoadPlugin().outcome, host::Outcome::Loaded);
-        bLogging = true;
-        bDebugLogging = true;
+        HelperFixture::SetUp();
         npc_ = world::CreateNPC(0x00B00001);
         actor_ = world::CreateActor(0x00B00002, npc_);
     }

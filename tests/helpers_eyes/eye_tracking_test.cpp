@@ -1,7 +1,7 @@
 // What an actor's eyes track, read from the game's eye-tracking arrays, and
 // pointing eyes at actors or at the world camera.
 
-#include "GameFixture.h"
+#include "../helpers_support/HelperFixture.h"
 
 #include "ActorState.h"
 #include "EyeTracking.h"
@@ -21,12 +21,10 @@ namespace world = game::world;
 
 constexpr const char* kQuery = "[GetCurrentEyeTrackData] ";
 
-class EyeTracking : public ktest::GameFixture {
+class EyeTracking : public ktest::HelperFixture {
   protected:
     void SetUp() override {
-        GameFixture::SetUp();
-        ASSERT_EQ(LoadPlugin().outcome, host::Outcome::Loaded);
-        bLogging = true;
+        HelperFixture::SetUp();
         bDebugLogging = false;
         npc_ = world::CreateNPC(0x00D00001);
         player_ = world::Player();
@@ -67,7 +65,6 @@ class EyeTracking : public ktest::GameFixture {
     static std::string NameOf(RE::TESObjectREFR* ref) {
         return GetReferenceDescription(ref, false, false, true, false);
     }
-    static std::string Hex(const void* p) { return GetAddressAsHexOrEmpty(reinterpret_cast<std::uint64_t>(p)); }
 
     RE::TESNPC* npc_ = nullptr;
     RE::PlayerCharacter* player_ = nullptr;

@@ -1,7 +1,7 @@
 // Menus of the simulated interface and the script variables of their movies,
 // read and changed through the movie roots' virtual slots.
 
-#include "GameFixture.h"
+#include "../helpers_support/HelperFixture.h"
 
 #include "Menus.h"
 #include "Ui.h"
@@ -40,24 +40,12 @@ RE::IMenu* NamedMenu(const char* name) {
     return menu;
 }
 
-class Menus : public ktest::GameFixture {
+class Menus : public ktest::HelperFixture {
   protected:
     void SetUp() override {
-        GameFixture::SetUp();
-        ASSERT_EQ(LoadPlugin().outcome, host::Outcome::Loaded);
-        bLogging = true;
-        bDebugLogging = true;
+        HelperFixture::SetUp();
         ui::Open(kMenu);
     }
-    static std::string Hex(const void* p) { return GetAddressAsHexOrEmpty(reinterpret_cast<std::uint64_t>(p)); }
-    // Lines written since the mark.
-    std::vector<std::string> NewLines() const {
-        auto all = LogMessages();
-        all.erase(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(std::min(mark_, all.size())));
-        return all;
-    }
-    void Mark() { mark_ = LogMessages().size(); }
-    std::size_t mark_ = 0;
 };
 
 TEST_F(Menus, MenuIsFoundByItsExactNameAmongTheOpenMenus) {
@@ -74,7 +62,7 @@ TEST_F(Menus, MenuIsFoundByItsExactNameAmongTheOpenMenus) {
     ui::Close(kMenu);
     EXPECT_EQ(GetMenu(kMenu), nullptr);
 
-    Mark();
+    SkipLines();
     EXPECT_EQ(GetMenu(""), nullptr);
     EXPECT_TRUE(NewLines().empty());
 }
@@ -176,7 +164,7 @@ TEST_F(Menus, VariablesWithoutTextReadEmptyWithTheirLines) {
     };
     for (const auto& c : cases) {
         menus::SetVariable(kMenu, kPath, c.value);
-        Mark();
+        SkipLines();
         EXPECT_EQ(GetAS3VariableAsString(kMenu, kPath), "");
         std::vector<std::string> expected;
         if (c.line != nullptr) {
@@ -200,7 +188,7 @@ TEST_F(Menus, MissingMenuRootOrVariableReadEmpty) {
     EXPECT_TRUE(LogHas("[error] [GetAS3VariableAsString] bVarFound is false"));
     EXPECT_EQ(GetAS3VariableAsString("HUDMenu", kPath), "");
     EXPECT_TRUE(LogHas("[warning] [GetAS3VariableAsString] theMenu is nullptr for MenuName: HUDMenu"));
-    Mark();
+    SkipLines();
     EXPECT_EQ(GetAS3VariableAsString("", kPath), "");
     EXPECT_EQ(GetAS3VariableAsString(kMenu, ""), "");
     EXPECT_TRUE(NewLines().empty());
@@ -244,7 +232,7 @@ TEST_F(Menus, NumbersAreSetFromCleanedTextOfTheirType) {
     };
     for (const auto& c : cases) {
         menus::SetVariable(kMenu, kPath, c.current);
-        Mark();
+        SkipLines();
         EXPECT_EQ(SetAS3Variable(kMenu, kPath, c.newText), c.set) << "'" << c.newText << "'";
         auto lines = NewLines();
         std::erase_if(lines, [](const std::string& l) { return l.rfind("[info] [GetMenu", 0) == 0; });
@@ -296,7 +284,7 @@ TEST_F(Menus, StringsAreSetAsGivenUnlessTheyAreEmptyNow) {
     ASSERT_TRUE(SetAS3Variable(kMenu, kPath, ""));
     EXPECT_EQ(menus::GetVariable(kMenu, kPath)->text, "");
 
-    Mark();
+    SkipLines();
     EXPECT_FALSE(SetAS3Variable(kMenu, kPath, "again"));
     EXPECT_TRUE(LogHas("[error] [SetAS3Variable] sOutput.size == 0"));
     EXPECT_EQ(menus::GetVariable(kMenu, kPath)->text, "");
@@ -331,7 +319,7 @@ TEST_F(Menus, KindsThatCannotBeChanged) {
     };
     for (const auto& c : cases) {
         menus::SetVariable(kMenu, kPath, c.current);
-        Mark();
+        SkipLines();
         EXPECT_FALSE(SetAS3Variable(kMenu, kPath, "1"));
         auto lines = NewLines();
         std::erase_if(lines, [](const std::string& l) { return l.rfind("[info] [GetMenu", 0) == 0; });
@@ -357,7 +345,7 @@ TEST_F(Menus, ARefusedWriteAndMissingPiecesLeaveTheVariable) {
     EXPECT_FALSE(SetAS3Variable(kMenu, kPath, "8"));
     EXPECT_TRUE(LogHas("[error] [SetAS3Variable] menuRoot is nullptr for IMenu at address: " +
                        GetAddressAsHex(reinterpret_cast<std::uint64_t>(ui::Menu(kMenu)), false)));
-    Mark();
+    SkipLines();
     EXPECT_FALSE(SetAS3Variable("", kPath, "8"));
     EXPECT_FALSE(SetAS3Variable(kMenu, "", "8"));
     EXPECT_TRUE(NewLines().empty());
