@@ -85,6 +85,19 @@ TEST_F(Dialogue, ArchetypeKeywordIsThatOfTheTopicInfosLastResponse) {
     EXPECT_EQ(GetLastSaidTopicInfoAnimArchetypeKeyword(nullptr), nullptr);
 }
 
+TEST_F(Dialogue, ACyclicResponseListIsWalkedNoFurtherThanItsLimit) {
+    auto* first = world::CreateKeyword(0x00B00024, "AnimFaceFirst");
+    auto* second = world::CreateKeyword(0x00B00025, "AnimFaceSecond");
+    auto* info = actors::CreateTopicInfo(0x00B00026, {{"One.", first}, {"Two.", second}});
+    info->responses->next->next = info->responses;
+    SetQuests({{info}});
+    actors::SetLastSaid(actor_, "Never said.");
+    EXPECT_EQ(GetLastSaidTopicInfo(actor_), nullptr);
+    // 32,767 nodes of a two-node ring end on the first one.
+    actors::SetLastSaid(actor_, "Two.");
+    EXPECT_EQ(GetLastSaidTopicInfoAnimArchetypeKeyword(actor_), first);
+}
+
 TEST_F(Dialogue, FaceEventIsTheWholeEditorIDWhenItNamesAFaceAnimation) {
     const struct {
         const char* editorID;
