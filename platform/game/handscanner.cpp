@@ -197,7 +197,9 @@ void SetListedCells(std::optional<std::vector<std::uint32_t>> formIDs) {
     const auto ids = formIDs.value_or(std::vector<std::uint32_t>{});
     S().listed->count = static_cast<std::uint32_t>(ids.size());
     S().listed->formIDs = static_cast<std::uint32_t*>(ArenaAllocate((ids.size() + 1) * sizeof(std::uint32_t)));
-    std::memcpy(S().listed->formIDs, ids.data(), ids.size() * sizeof(std::uint32_t));
+    if (!ids.empty()) {
+        std::memcpy(S().listed->formIDs, ids.data(), ids.size() * sizeof(std::uint32_t));
+    }
 }
 
 void SetCellValid(const RE::TESObjectCELL* cell, bool valid) {
