@@ -3,11 +3,11 @@
 // The game's command tables, the compiled parameters of a command, the small
 // changes of game data the console commands make, and console output.
 
+#include "Helpers/Descriptions.h"
 #include "RE/Script.h"
 
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace RE {
@@ -17,16 +17,6 @@ struct TESQuest;
 struct BGSBaseAlias;
 struct BaseExtraList;
 } // namespace RE
-
-// One quest alias that holds a reference.
-struct ReferenceNamedItem {
-    ReferenceNamedItem(std::string itemName, RE::BGSBaseAlias* itemAlias, RE::TESQuest* itemQuest)
-        : name(std::move(itemName)), alias(itemAlias), quest(itemQuest) {}
-
-    std::string name;
-    RE::BGSBaseAlias* alias;
-    RE::TESQuest* quest;
-};
 
 // The first entry of the game's console-command table, or null.
 RE::Script::SCRIPT_FUNCTION* GetFirstConsoleCommand();
