@@ -118,6 +118,45 @@ std::string DefaultPluginPath(const char* argv0) {
     return (ProgramDir(argv0) / name).string();
 }
 
+// The shipped default settings file: the build copies it beside this program;
+// a runner started from elsewhere finds it in the source tree.
+std::filesystem::path DefaultSettingsFile(const char* argv0) {
+    const auto beside = ProgramDir(argv0) / "Korrelind.ini";
+    std::error_code ec;
+    if (std::filesystem::exists(beside, ec)) {
+        return beside;
+    }
+#if defined(KORRELIND_DIST_DIR)
+    return std::filesystem::path(KORRELIND_DIST_DIR) / "Korrelind.ini";
+#else
+    return beside;
+#endif
+}
+
+// A game folder without a settings file gets the default one, as an install
+// would; one that has its own keeps it untouched.
+std::string PlaceSettings(const std::filesystem::path& gameDir, const char* argv0) {
+    const auto folder = gameDir / "Data" / "SFSE" / "Plugins";
+    const auto target = folder / "Korrelind.ini";
+    std::error_code ec;
+    std::string text;
+    if (std::filesystem::exists(target, ec)) {
+        text = "the game folder's own Data/SFSE/Plugins/Korrelind.ini";
+    } else {
+        const auto source = DefaultSettingsFile(argv0);
+        std::filesystem::create_directories(folder, ec);
+        if (!ec) {
+            std::filesystem::copy_file(source, target, ec);
+        }
+        text = ec ? "none (cannot place " + source.string() + ": " + ec.message() + ")"
+                  : "placed the default Korrelind.ini into Data/SFSE/Plugins";
+    }
+    if (std::filesystem::exists(folder / "KorrelindCustom.ini", ec)) {
+        text += ", with KorrelindCustom.ini beside it";
+    }
+    return text;
+}
+
 void PrintFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -160,6 +199,7 @@ int main(int argc, char** argv) {
     std::cout << "Korrelind in the simulated Starfield 1.14.74.0\n";
     std::cout << "  game folder: " << gameDir.string() << "\n";
     std::cout << "  plugin:      " << pluginPath << "\n";
+    std::cout << "  settings:    " << PlaceSettings(gameDir, argv[0]) << "\n";
 
     kwin::SetMessageBoxEcho(false);
     game::BootOptions boot;

@@ -11,6 +11,7 @@
 #include "core/CodePatching.h"
 #include "core/GameVariables.h"
 #include "core/InstallKinds.h"
+#include "settings/Settings.h"
 #include "settings/SettingsVariables.h"
 
 #include "fixes/companions/CompanionFacialExpressionFix.h"
@@ -731,6 +732,8 @@ static_assert(std::size(kBlocks) == 36);
 } // namespace
 
 bool HandleOnPluginLoad() {
+    // Before anything else, so every fix sees the configured values from its first use on.
+    ReloadSettings();
     if (const auto loaded = LoadGameVariables(true); !loaded.bSuccess) {
         const std::string text = "couldn't load variable [" + loaded.sMissing + "], shutting down";
         LOG_ERROR("{}", text);

@@ -1,182 +1,30 @@
 #include "settings/SettingsVariables.h"
 
-bool bPreferCustomINI = false;
-bool bFixPlayerFacialExpression = false;
-bool bFixNPCHeadtrackingAndMakeup = false;
-std::int32_t iFixNPCMakeupTime = 0;
-bool bAllowSearchFaceNPC = false;
-bool bFixPapyrusIsInDialogueWithPlayer = false;
-bool bDebugTestVanillaIsInDialogueWithPlayer = false;
-bool bFixPapyrusUnequipAll = false;
-bool bDebugLogging = false;
-bool bFixSetScalePlayer = false;
-std::int32_t iFlashlightCheckTime = 0;
-bool bFixFlashlightUnEquip = false;
-bool bFixPhotoModeFacialExpression = false;
-bool bFixPhotoModeEyeTracking = false;
-bool bPlayerFacialExpressionFixLoadScreen = false;
-bool bPlayerFacialExpressionFixSpacesuit = false;
-std::int32_t iPlayerFacialExpressionFixSpacesuitDelay = 0;
-std::int32_t iPlayerFacialExpressionFixLoadScreenDelay = 0;
-bool bFixMenuActorSpacesuit = false;
-std::int32_t iMenuActorSpacesuitFixDelay = 0;
-bool bSetScaleLogForceDisabled = false;
-bool bDisableWetness = false;
-bool bDisableFastTravelRestrictions = false;
-bool bDisableBackgroundConsoleCallLogging = false;
-bool bFixCompanionTeleportInPlayerView = false;
-double dCompanionTeleportPlayerDistance = 0.0;
-double dCompanionTeleportMoveToDistance = 0.0;
-double dCompanionTeleportMoveToDistancePerCompanionOffset = 0.0;
-bool bDrawForceHolsteredWeaponOnDialogueExit = false;
-bool bCompanionDrawSheatheWeaponAfterPlayerDelay = false;
-bool bCompanionDrawSheatheWeaponWaitUntilDialoguesFinished = false;
-std::int32_t iCompanionDrawWeaponAfterPlayerDelay = 0;
-std::int32_t iCompanionSheatheWeaponAfterPlayerDelay = 0;
-bool bDebugReloadINIOnLoadGameEvent = false;
-bool bLogging = true;
-bool bDumpPluginFormDataOnGameDataLoad = false;
-bool bDumpPluginFormDataOnGameLoadEvent = false;
-bool bDeepScanLoadOrderOnGameDataLoad = false;
-bool bDeepScanLoadOrderOnGameLoadEvent = false;
-bool bFixDuplicateAllItems = false;
-bool bAddCommandSetTempRef = false;
-bool bAddCommandRemoveAllBoundScriptObjects = false;
-bool bAddCommandResetAllBoundScriptObjects = false;
-bool bAddCommandRemoveAllPersistentPromoters = false;
-bool bAddCommandReturnFromLatent = false;
-bool bAddCommandRemoveAllBoundAliasScriptObjects = false;
-bool bTestFixInfiniteQuestInitialization = false;
-std::int32_t iTestInfiniteQuestInitializationTimeout = 0;
-bool bModIndexFeedbackMainMenu = false;
-bool bModIndexFeedbackPauseMenu = false;
-bool bModIndexFeedbackOnGameLoadEvent = false;
-bool bModIndexFeedbackOnGameDataLoad = false;
-bool bPhotoModeActorsAllowNonCompanions = false;
-double dPhotoModeActorNonCompanionMaxDistance = 0.0;
-bool bFixCompanionFacialExpression = false;
-std::int32_t iCompanionFacialExpressionFixDelay = 0;
-bool bFixCompanionSpacesuitAutoEquip = false;
-bool bFixCompanionEyeTracking = false;
-std::int32_t iCompanionEyeTrackingFixPhase01Ticks = 0;
-std::int32_t iCompanionEyeTrackingFixPhase02Ticks = 0;
-std::int32_t iCompanionEyeTrackingFixPhase01Time = 0;
-std::int32_t iCompanionEyeTrackingFixPhase02Time = 0;
-std::int32_t iCompanionEyeTrackingFixLoadGameEventTicks = 0;
-bool bCompanionEyeTrackingFixUseUpdate = false;
-bool bCompanionEyeTrackingFixHeadTrackEyeContact = false;
-std::int32_t iCompanionEyeTrackingFixHeadTrackEyeContactEyeContactTimeMin = 0;
-std::int32_t iCompanionEyeTrackingFixHeadTrackEyeContactEyeContactTimeMax = 0;
-bool bCompanionEyeTrackingFixHeadTrackEyeContactLogging = false;
-bool bCompanionEyeTrackingFixHeadTrackEyeContactEyeTrackLogging = false;
-bool bRecalculateLocationLevelAlways = false;
-bool bEyeContactNPCHello = false;
-float fEyeContactNPCHelloMaxHeadingAnglePlayer = 0.0f;
-float fEyeContactNPCHelloMaxHeadingAngleNPC = 0.0f;
-bool bCanUseAnyFurnitureInZeroG = false;
-bool bEyeContactNPCHelloDisallowWhileSprinting = false;
-bool bEyeContactNPCHelloDisallowWhileRunning = false;
-bool bKeepVanillaSpaceshipDecoration = false;
-std::int32_t iSpaceshipDecorationShipInteriorEnterCheckDelay = 0;
-bool bSpaceshipDecorationMoveToCurrentCompanionInventory = false;
-bool bSpaceshipDecorationDoNotMoveVanillaClutterToCargo = false;
-bool bSpaceshipDecorationAllowRespawnVanillaPersistent = false;
-bool bEngineLoadOptimizer = false;
-bool bEngineLoadOptimizerLODPatches = false;
-bool bEngineLoadOptimizerActorBackgroundProcessPatches = false;
-bool bEngineLoadOptimizerActorBackgroundProcessPatchesCompatibilityMode = false;
-bool bUseAnyWeaponInHandscanner = false;
-std::int32_t iUseAnyWeaponInHandscannerMeleeAttackHotkey = 0;
-std::int32_t iUseAnyWeaponInHandscannerReloadHotkey = 0;
-bool bUseAnyWeaponInHandscannerDisableForcedWeaponStateChange = false;
-bool bPapyrusArrayNoLimit = false;
-bool bEngineLoadOptimizerAIUpdatePatch = false;
-bool bEngineLoadOptimizerAIUpdateSkipNonHighActors = false;
-bool bEngineLoadOptimizerAIUpdateVectorBasedHighActorCheck = false;
-bool bEngineLoadOptimizerAIUpdateSkipNonVisibleNonHuman = false;
-float fEngineLoadOptimizerAIUpdateMaxActorDistance = 0.0f;
-std::int32_t iEngineLoadOptimizerAIUpdateMaxUpdatePhaseTime = 0;
-std::int32_t iEngineLoadOptimizerAIUpdateMaxUpdatesPerPhase = 0;
-std::int32_t iEngineLoadOptimizerAIUpdateActorUpdateInterval = 0;
-bool bEngineLoadOptimizerAIUpdateMustUpdateAliasedActors = false;
-bool bEngineLoadOptimizerAIUpdateMustUpdatePromotedPersistentActors = false;
-bool bEngineLoadOptimizerAIUpdatePatchLogger = false;
-bool bEngineLoadOptimizerHandscannerMenuStutterFix = false;
-std::int32_t iEngineLoadOptimizerHandscannerMenuStutterFixUpdateInterval = 0;
-std::int32_t iEngineLoadOptimizerHandscannerMenuStutterFixMaxHighlightedObjects = 0;
-bool bEngineLoadOptimizerHandscannerMenuStutterFixDisableObjectHighlight = false;
-bool bEngineLoadOptimizerHandscannerMenuStutterFixLogger = false;
-bool bDisableLODSwap = false;
-bool bSelectiveHandscannerMenuSounds = false;
-bool bSelectiveHandscannerMenuSoundsOpen = false;
-bool bSelectiveHandscannerMenuSoundsClose = false;
-bool bSelectiveHandscannerMenuSoundsFocusResource3Rare = false;
-bool bSelectiveHandscannerMenuSoundsFocusResource2Uncommon = false;
-bool bSelectiveHandscannerMenuSoundsFocusResource1Common = false;
-bool bSelectiveHandscannerMenuSoundsFocusResource5Unique = false;
-bool bSelectiveHandscannerMenuSoundsFocusResource4Exotic = false;
-bool bSelectiveHandscannerMenuSoundsFocusPlant = false;
-bool bSelectiveHandscannerMenuSoundsFocusAnimal = false;
-bool bSelectiveHandscannerMenuSoundsFocusNPC = false;
-bool bSelectiveHandscannerMenuSoundsFocusMapMarker = false;
-bool bSelectiveHandscannerMenuSoundsFocusEnvironmentalFeature = false;
-bool bSelectiveHandscannerMenuSoundsZoomIn = false;
-bool bSelectiveHandscannerMenuSoundsZoomOut = false;
-bool bSilentMenusFeature = false;
-bool bSilentMenusFeatureLogger = false;
-bool bDataMenuShowGameDateAndPlanetTimescale = false;
-bool bDataMenuShowGameDateAndPlanetTimescaleUTHourPerLocalDay = false;
-bool bDataMenuShowGameDateAndPlanetTimescaleUTHourPerLocalHour = false;
-bool bAcrylicMessageBoxMenu = false;
-bool bDisableSaveModMark = false;
-bool bRestoreModsUninstalledWarning = false;
-bool bSaveGameCodeLogger = false;
-bool bFixNPCMakeupMod = false;
-bool bNoSpaceshipLootCargoLimit = false;
-bool bNoGravJumpLimit = false;
-bool bFixDialogueEyeContact = false;
-bool bFixDialogueEyeContactRestrictToTalk = false;
-std::int32_t iFixDialogueEyeContactTransitionTimeStartMin = 0;
-std::int32_t iFixDialogueEyeContactTransitionTimeStartMax = 0;
-std::int32_t iFixDialogueEyeContactTransitionTimeFinishMin = 0;
-std::int32_t iFixDialogueEyeContactTransitionTimeFinishMax = 0;
-bool bFixDialogueEyeContactLogger = false;
-float fPlayerSetScaleSavedScale = 0.0f;
-bool bFixDialogueFacialExpression = false;
-bool bFixDialogueFacialExpressionCompanions = false;
-std::int32_t iFixDialogueFacialExpressionCompanionsTime = 0;
-bool bFixSpaceshipCombatCrewDialogueCoolDown = false;
-std::int32_t iFixSpaceshipCombatCrewDialogueCoolDownTimeSameDialogue = 0;
-std::int32_t iFixSpaceshipCombatCrewDialogueCoolDownTimeAnyDialogue = 0;
-std::int32_t iFixSpaceshipCombatCrewDialogueCoolDownRandom = 0;
-bool bLoadingScreenOptions = false;
-bool bLoadingScreenOptionsWhiteScreenAfterGravJump = false;
-bool bLoadingScreenOptionsAcrylicFaderMenu = false;
-bool bLoadingScreenOptionsLogger = false;
-bool bGetGameSettingConsoleFunctionBoolFix = false;
-bool bLoadingScreenOptionsSeamlessFastTravelFromHandscannerMenuInLoadedArea = false;
-bool bLoadingScreenOptionsSeamlessFastTravelFromSurfaceMapMenuInLoadedArea = false;
-bool bLoadingScreenOptionsSeamlessFastTravelNotifyAboutDistantLocation = false;
-bool bLoadingScreenOptionsSeamlessFastTravelTeleportCompanions = false;
-bool bLoadingScreenOptionsInstantFadeBackAfterDataMenuClose = false;
-bool bGameplayOptionDisableXPModifiersBonus = false;
-bool bGameplayOptionDisableXPModifiersPenalty = false;
-bool bGameplayOptionDisableXPModifiersLogger = false;
-bool bUpdateTimeLogger = false;
-bool bFixHandscannerMenuUnscannedPlanetResources = false;
-bool bFixHandscannerMenuUnscannedPlanetResourcesLogger = false;
-bool bConvenientAutoScan = false;
-bool bConvenientAutoScanUseHighlightDistance = false;
-bool bFixSurfaceMapMenuMapMarkerNames = false;
-bool bBreakUpDepositsWithAnyWeapon = false;
-bool bFixFootIK = false;
-bool bFootIKFixLogger = false;
-float fFootIKFixMaxDistance = 0.0f;
-bool bFixCameraActorCollision = false;
-float fCameraActorCollisionFixSizePercentDistance = 0.0f;
-float fCameraActorCollisionFixSizePercentDistanceClose = 0.0f;
-bool bCameraActorCollisionFixLogger = false;
-bool bShowPlanetTemperatureInGalaxyStarMapMenu = false;
-bool bShowPlanetTemperatureInGalaxyStarMapMenuPrintTempAsFloat = false;
-bool bShowPlanetTemperatureInGalaxyStarMapMenuPrintVanillaTempDescriptor = false;
-bool bShowPlanetTemperatureInGalaxyStarMapMenuLogger = false;
+#include "settings/Settings.h"
+
+// Statically initialised with their defaults: bLogging and bDebugLogging are
+// read before the first reading, and nothing else is read before it resets.
+#define KORRELIND_SETTING(name, kind, defaultValue) constinit SettingType<SettingKind::kind> name = defaultValue;
+#define KORRELIND_SETTING_WITH_FALLBACK(name, kind, defaultValue, fallback) KORRELIND_SETTING(name, kind, defaultValue)
+#include "settings/SettingKeys.inl"
+#undef KORRELIND_SETTING
+#undef KORRELIND_SETTING_WITH_FALLBACK
+
+namespace {
+#define KORRELIND_SETTING_WITH_FALLBACK(name, kind, defaultValue, fallback)                                            \
+    SettingKey{#name, SettingKind::kind, &name, SettingType<SettingKind::kind>{defaultValue},                          \
+               SettingType<SettingKind::kind>{fallback}},
+#define KORRELIND_SETTING(name, kind, defaultValue)                                                                    \
+    KORRELIND_SETTING_WITH_FALLBACK(name, kind, defaultValue, defaultValue)
+const SettingKey kSettingKeys[] = {
+#include "settings/SettingKeys.inl"
+};
+#undef KORRELIND_SETTING
+#undef KORRELIND_SETTING_WITH_FALLBACK
+
+static_assert(std::size(kSettingKeys) == kSettingKeyCount);
+} // namespace
+
+std::span<const SettingKey, kSettingKeyCount> SettingKeys() {
+    return std::span<const SettingKey, kSettingKeyCount>(kSettingKeys);
+}
