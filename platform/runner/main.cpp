@@ -4,6 +4,7 @@
 #include "Host.h"
 #include "KWinControl.h"
 #include "Session.h"
+#include "sites_table.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +31,7 @@ struct Args {
     std::vector<std::string> consoleLines;
     std::vector<std::string> menus;
     bool help = false;
+    bool allOn = false;
     std::string error;
 };
 
@@ -49,6 +51,10 @@ usage: korrelind-game [options]
   --menu NAME      opens the menu NAME a third of the way through the frames
                    and closes it at two thirds (repeatable), e.g.
                    --menu EndGameCreditsMenu
+  --all-on         switch every fix and option on in the game folder's
+                   Korrelind.ini before the load (the compatibility mode,
+                   which holds one hook back, and the debugging and logger
+                   keys stay off)
   --help           this text
 
 Exit status: 0 when the host kept the plugin and the game ended normally,
@@ -90,6 +96,8 @@ Args Parse(int argc, char** argv) {
             if (const char* v = value("--menu")) {
                 a.menus.emplace_back(v);
             }
+        } else if (arg == "--all-on") {
+            a.allOn = true;
         } else if (arg == "--plugin") {
             if (const char* v = value("--plugin")) {
                 a.plugin = v;
@@ -190,6 +198,21 @@ std::filesystem::path LogFile(const std::filesystem::path& gameDir) {
            "Korrelind - SFSE Plugin by Tobrenwald.log";
 }
 
+// Every fix and option on, written over the game folder's settings file.
+void SwitchEverythingOn(const std::filesystem::path& gameDir) {
+    const auto path = gameDir / "Data" / "SFSE" / "Plugins" / "Korrelind.ini";
+    std::string text;
+    if (std::ifstream in(path, std::ios::binary); in) {
+        std::ostringstream content;
+        content << in.rdbuf();
+        text = content.str();
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << runner::AllOnSettings(text);
+    std::cout << "  --all-on:    every fix and option switched on in Data/SFSE/Plugins/Korrelind.ini\n";
+}
+
 void Section(const char* title) {
     std::cout << "\n== " << title << " ==\n";
 }
@@ -222,6 +245,10 @@ int main(int argc, char** argv) {
     std::cout << "  plugin:      " << pluginPath << "\n";
     std::cout << "  settings:    " << PlaceSettings(gameDir, argv[0]) << "\n";
 
+    if (args.allOn) {
+        SwitchEverythingOn(gameDir);
+    }
+
     kwin::SetMessageBoxEcho(false);
     game::BootOptions boot;
     boot.gameDir = gameDir;
@@ -229,6 +256,7 @@ int main(int argc, char** argv) {
     std::cout << "  game image:  Starfield.exe at 0x" << std::hex << game::Image().base << std::dec << " ("
               << game::Image().size / 1024 << " KiB)\n";
 
+    const auto sitesBefore = runner::ReadInstallSites();
     const host::PluginModule plugin = host::OpenPlugin(pluginPath);
     host::Configure({});
     const host::LoadReport report = host::Load(plugin);
@@ -237,6 +265,10 @@ int main(int argc, char** argv) {
     if (kept) {
         runner::RunSession({args.frames, args.consoleLines, args.menus, LogFile(gameDir)});
     }
+
+    Section("code sites the plugin changed");
+    const int changed = runner::PrintChangedSites(sitesBefore, std::cout);
+    std::cout << "  " << changed << " sites changed\n";
 
     Section("plugin log");
     PrintFile(LogFile(gameDir));

@@ -33,6 +33,8 @@ KWIN_CONTROL_API std::uint32_t QueryProtection(const void* address);
 KWIN_CONTROL_API void FailNextVirtualProtect(int count = 1);
 // Lets the next successes calls through, then fails one.
 KWIN_CONTROL_API void FailVirtualProtectAfter(int successes);
+// Makes the next call of VirtualProtect that starts at address fail.
+KWIN_CONTROL_API void FailVirtualProtectAt(const void* address);
 KWIN_CONTROL_API int VirtualProtectCalls();
 
 // Folders answered by SHGetFolderPathA (absolute paths of this system).

@@ -21,6 +21,7 @@ void* g_mainModule = nullptr;
 std::map<std::uintptr_t, DWORD> g_pages;
 int g_failProtect = 0;
 int g_failProtectAfter = -1;
+std::uintptr_t g_failProtectAt = 0;
 int g_protectCalls = 0;
 std::string g_documents;
 std::string g_localAppData;
@@ -99,6 +100,11 @@ void FailVirtualProtectAfter(int successes) {
     g_failProtectAfter = successes;
 }
 
+void FailVirtualProtectAt(const void* address) {
+    std::lock_guard lock(g_mutex);
+    g_failProtectAt = reinterpret_cast<std::uintptr_t>(address);
+}
+
 int VirtualProtectCalls() {
     std::lock_guard lock(g_mutex);
     return g_protectCalls;
@@ -158,6 +164,10 @@ BOOL VirtualProtect(LPVOID address, SIZE_T size, DWORD newProtect, PDWORD oldPro
     }
     if (g_failProtectAfter > 0) {
         --g_failProtectAfter;
+    }
+    if (g_failProtectAt != 0 && g_failProtectAt == reinterpret_cast<std::uintptr_t>(address)) {
+        g_failProtectAt = 0;
+        return FALSE;
     }
     const int posix = ToPosix(newProtect);
     if (address == nullptr || size == 0 || oldProtect == nullptr || posix < 0) {

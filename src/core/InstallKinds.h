@@ -8,6 +8,7 @@
 // that ends in ": " gets the site text; any other line stands as it is. An
 // empty text writes no line.
 
+#include "Helpers/Logging.h"
 #include "SFSE/SFSE.h"
 
 #include <cstddef>
@@ -37,7 +38,9 @@ template <class F>
 void CallHook(std::uint64_t id, std::uint32_t offset, F* replacement, F*& slot, std::string_view line = {}) {
     const std::uintptr_t site = Site(id, offset);
     Call(site, replacement, slot);
-    LogPatched(line, site);
+    if (!line.empty()) {
+        LOG_INFO("{}", WithSite(line, site));
+    }
 }
 // The hooked instruction is six bytes long: its last byte becomes a NOP, and a
 // failure there is of no consequence, since the call before it was written.
@@ -46,7 +49,9 @@ template <class F>
 void SixByteCallHook(std::uint64_t id, std::uint32_t offset, F* replacement, F*& slot, std::string_view line) {
     const std::uintptr_t site = Site(id, offset);
     Call(site, replacement, slot);
-    LogPatched(line, site);
+    if (!line.empty()) {
+        LOG_INFO("{}", WithSite(line, site));
+    }
     NopAfterCall(site);
 }
 
