@@ -152,6 +152,36 @@ TEST_F(Takeover, WithEveryGateOffNeitherTableIsReadNorChanged) {
     EXPECT_EQ(game::console::Type("SetScale 2").executeFunction, game::Address(game::console::kGameCommandId));
 }
 
+TEST_F(Takeover, TheConsoleHandsTheCommandTheReferenceItsLineNamesOrTheSelectedOne) {
+    Load({{"bAddCommandSetTempRef", "1"}});
+    auto* named = game::world::CreateReference(0x0001B001, nullptr);
+    auto* selected = game::world::CreateReference(0x0001B002, nullptr);
+    DataLoaded();
+    struct Case {
+        const char* line;
+        RE::TESObjectREFR* selected;
+        RE::TESObjectREFR* reference;
+        std::uint8_t marker;
+    };
+    const Case cases[] = {
+        {"1B001.SetTempRef 1", selected, named, game::console::kReferenceMarker},
+        {"settempref 0", selected, selected, 0},
+        {"SETTEMPREF", nullptr, nullptr, 0},
+        {"player.SetTempRef 1", nullptr, reinterpret_cast<RE::TESObjectREFR*>(game::world::Player()),
+         game::console::kReferenceMarker},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const auto run = game::console::Type(c.line, c.selected);
+        ASSERT_TRUE(run.found);
+        EXPECT_EQ(run.executeFunction, reinterpret_cast<std::uintptr_t>(&TestCommands::SetTemporaryReferenceCommand));
+        EXPECT_EQ(run.reference, c.reference);
+        EXPECT_EQ(run.compiled.at(0), c.marker);
+    }
+    EXPECT_EQ(game::console::Type("1B00F.SetTempRef 1").printed,
+              (std::vector<std::string>{"Reference \"1B00F\" not found."}));
+}
+
 class MissingEntry : public Runtime, public ::testing::WithParamInterface<std::size_t> {};
 
 TEST_P(MissingEntry, EndsTheGameWithoutABoxAfterTheEarlierRowsWereTaken) {

@@ -44,6 +44,33 @@ std::size_t MenuSinks() {
     return game::events::Sinks(game::ui::Interface()->GetMenuOpenCloseSource()).size();
 }
 
+// The lines of the sinks registered in every session, in their order.
+std::vector<std::string> SinkLines(bool withSaveLoad) {
+    std::vector<std::string> lines;
+    for (const char* event :
+         {"TESLoadGameEvent", "MenuOpenCloseEvent", "PlayerSetWeaponStateEvent", "TESEquipEvent",
+          "BGSLocationLoadedEvent", "TESActivateEvent", "HomeShipSetEvent", "PlayerModifiedShipEvent",
+          "ShipEditor_OnExitConfirmSaveAndExit", "TESCellFullyLoadedEvent", "SaveLoad", "ReferenceSet3d",
+          "ActorHeadAttachedEvent", "GravJumpEvent"}) {
+        if (std::string(event) == "SaveLoad") {
+            if (withSaveLoad) {
+                lines.emplace_back("[info] registered for TESCellFullyLoadedEvent (for Mod Index Feedback feature)");
+            }
+            continue;
+        }
+        lines.push_back(std::string("[info] registered for ") + event);
+    }
+    return lines;
+}
+
+std::vector<std::string> Joined(const std::vector<std::vector<std::string>>& parts) {
+    std::vector<std::string> all;
+    for (const auto& part : parts) {
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+}
+
 class PostDataLoad : public Runtime {
   protected:
     // The post-data-load lines and the takeover's, in the order written.
@@ -75,34 +102,16 @@ TEST_F(PostDataLoad, EveryStepInOrderWithItsLinesWhenEverythingIsOn) {
           {"bAddCommandSetTempRef", "1"},
           {"bAddCommandRemoveAllBoundAliasScriptObjects", "1"}});
     DataLoaded();
-    const std::vector<std::string> expected = {
-        "[info] kPostDataLoad",
-        "[info] registered for TESLoadGameEvent",
-        "[info] registered for MenuOpenCloseEvent",
-        "[info] registered for PlayerSetWeaponStateEvent",
-        "[info] registered for TESEquipEvent",
-        "[info] registered for BGSLocationLoadedEvent",
-        "[info] registered for TESActivateEvent",
-        "[info] registered for HomeShipSetEvent",
-        "[info] registered for PlayerModifiedShipEvent",
-        "[info] registered for ShipEditor_OnExitConfirmSaveAndExit",
-        "[info] registered for TESCellFullyLoadedEvent",
-        "[info] registered for TESCellFullyLoadedEvent (for Mod Index Feedback feature)",
-        "[info] registered for ReferenceSet3d",
-        "[info] registered for ActorHeadAttachedEvent",
-        "[info] registered for GravJumpEvent",
-        "[info] registered for PhotoMode_RefineSetting",
-        "[info] registered for PhotoMode_StepperChanged",
-        "[info] patched Console DuplicateAllItems",
-        "[info] registered Console SetTemporaryReference",
-        "[info] registered Console RemoveAllBoundAliasScriptObjects",
-        "[info] patched WeatherRain DFOB",
-        "[info] registered for TESPlayerFollowerWarpEvent",
-        "[info] applied DisableLODSwap feature",
-        "[info] patched BoneLOD dist for FootIK fix",
-        "[info] patched FootIK dist for FootIK fix",
-        "[info] installation complete",
-    };
+    const auto expected = Joined({
+        {"[info] kPostDataLoad"},
+        SinkLines(true),
+        {"[info] registered for PhotoMode_RefineSetting", "[info] registered for PhotoMode_StepperChanged",
+         "[info] patched Console DuplicateAllItems", "[info] registered Console SetTemporaryReference",
+         "[info] registered Console RemoveAllBoundAliasScriptObjects", "[info] patched WeatherRain DFOB",
+         "[info] registered for TESPlayerFollowerWarpEvent", "[info] applied DisableLODSwap feature",
+         "[info] patched BoneLOD dist for FootIK fix", "[info] patched FootIK dist for FootIK fix",
+         "[info] installation complete"},
+    });
     EXPECT_EQ(WorkLines(), expected);
     EXPECT_TRUE(bGameDataLoaded);
 
@@ -126,27 +135,14 @@ TEST_F(PostDataLoad, OptionalStepsOffLeaveTheirSinksAndValuesAndSayWhatTheySkipp
     GameSetting(865598)->value.f = 4.0F;
     GameSetting(865616)->value.f = 5.0F;
     DataLoaded();
-    const std::vector<std::string> expected = {
-        "[info] kPostDataLoad",
-        "[info] registered for TESLoadGameEvent",
-        "[info] registered for MenuOpenCloseEvent",
-        "[info] registered for PlayerSetWeaponStateEvent",
-        "[info] registered for TESEquipEvent",
-        "[info] registered for BGSLocationLoadedEvent",
-        "[info] registered for TESActivateEvent",
-        "[info] registered for HomeShipSetEvent",
-        "[info] registered for PlayerModifiedShipEvent",
-        "[info] registered for ShipEditor_OnExitConfirmSaveAndExit",
-        "[info] registered for TESCellFullyLoadedEvent",
-        "[info] registered for ReferenceSet3d",
-        "[info] registered for ActorHeadAttachedEvent",
-        "[info] registered for GravJumpEvent",
-        "[warning] skipped registering for PhotoMode_RefineSetting",
-        "[warning] skipped registering for PhotoMode_StepperChanged",
-        "[info] skipped patching Wetness vars for DisableWetness.",
-        "[warning] skipped patching BoneLOD dist for FootIK fix",
-        "[info] installation complete",
-    };
+    const auto expected = Joined({
+        {"[info] kPostDataLoad"},
+        SinkLines(false),
+        {"[warning] skipped registering for PhotoMode_RefineSetting",
+         "[warning] skipped registering for PhotoMode_StepperChanged",
+         "[info] skipped patching Wetness vars for DisableWetness.",
+         "[warning] skipped patching BoneLOD dist for FootIK fix", "[info] installation complete"},
+    });
     EXPECT_EQ(WorkLines(), expected);
     for (const std::uint64_t id : {129747ULL, 1536789ULL, 139739ULL, 107186ULL}) {
         EXPECT_EQ(SinksOn(id), 0u) << id;
