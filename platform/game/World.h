@@ -43,6 +43,17 @@ inline constexpr std::uint64_t kPersistenceCheckId = 90002020;
 inline constexpr std::uint32_t kPersistenceSiteOffset = 0x8F;
 inline constexpr std::uint64_t kPersistenceNativeId = 110478;
 
+// The values copied into the arena, as the game keeps its arrays; null when
+// there are none.
+template <class T> T* ArenaArray(const std::vector<T>& values) {
+    if (values.empty()) {
+        return nullptr;
+    }
+    auto* data = static_cast<T*>(ArenaAllocate(values.size() * sizeof(T), 16));
+    std::memcpy(static_cast<void*>(data), values.data(), values.size() * sizeof(T));
+    return data;
+}
+
 // ---- the game's lock ----
 // Takes and releases the lock as the game's functions 178605 and 178609 do:
 // one owner at a time (other threads wait), recursive for its owner.

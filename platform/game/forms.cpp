@@ -223,13 +223,7 @@ RE::BGSKeywordForm* SetKeywords(RE::TESForm* form, const std::vector<RE::BGSKeyw
     std::lock_guard lock(WorldMutex());
     auto* component = New<RE::BGSKeywordForm>();
     component->numKeywords = static_cast<std::uint32_t>(keywords.size());
-    if (!keywords.empty()) {
-        component->keywords =
-            static_cast<RE::BGSKeyword**>(ArenaAllocate(keywords.size() * sizeof(RE::BGSKeyword*), 16));
-        for (std::size_t i = 0; i < keywords.size(); ++i) {
-            component->keywords[i] = keywords[i];
-        }
-    }
+    component->keywords = ArenaArray(keywords);
     Extras()[form].keywordForm = component;
     return component;
 }
@@ -254,13 +248,7 @@ RE::TESDataHandler* DataHandler() {
 void SetDataHandlerArray(std::size_t offset, const std::vector<RE::TESForm*>& forms) {
     auto* array = reinterpret_cast<RE::BSTFormArray*>(reinterpret_cast<std::uint8_t*>(DataHandler()) + offset);
     array->size = static_cast<std::uint32_t>(forms.size());
-    array->data = nullptr;
-    if (!forms.empty()) {
-        array->data = static_cast<RE::TESForm**>(ArenaAllocate(forms.size() * sizeof(RE::TESForm*), 16));
-        for (std::size_t i = 0; i < forms.size(); ++i) {
-            array->data[i] = forms[i];
-        }
-    }
+    array->data = ArenaArray(forms);
 }
 
 } // namespace game::world

@@ -260,11 +260,7 @@ void SetMovementState(RE::Actor* actor, std::optional<float> value) {
 void SetHighActorHandles(const std::vector<std::uint32_t>& handles) {
     auto* lists = g_processLists;
     lists->highCount = static_cast<std::uint32_t>(handles.size());
-    lists->highHandles = nullptr;
-    if (!handles.empty()) {
-        lists->highHandles = static_cast<std::uint32_t*>(ArenaAllocate(handles.size() * sizeof(std::uint32_t), 16));
-        std::memcpy(lists->highHandles, handles.data(), handles.size() * sizeof(std::uint32_t));
-    }
+    lists->highHandles = ArenaArray(handles);
 }
 
 void* ProcessLists() {
@@ -304,10 +300,7 @@ std::uint32_t AddItem(RE::Actor* actor, RE::TESBoundObject* object, std::uint8_t
         item.flags = flags;
         items.push_back(item);
         // The game's array is contiguous: a grown list moves to new storage.
-        auto* storage =
-            static_cast<RE::BGSInventoryItem*>(ArenaAllocate(items.size() * sizeof(RE::BGSInventoryItem), 16));
-        std::memcpy(static_cast<void*>(storage), items.data(), items.size() * sizeof(RE::BGSInventoryItem));
-        list->items.data = storage;
+        list->items.data = ArenaArray(items);
         list->items.size = static_cast<std::uint32_t>(items.size());
         index = list->items.size - 1;
     }

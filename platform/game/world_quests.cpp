@@ -83,21 +83,12 @@ RE::BGSBaseAlias* AddAlias(RE::TESQuest* quest, std::uint32_t aliasType, const s
 
 void SetAliases(RE::TESQuest* quest, const std::vector<RE::BGSBaseAlias*>& aliases) {
     quest->numAliases = static_cast<std::uint32_t>(aliases.size());
-    quest->aliases = nullptr;
-    if (!aliases.empty()) {
-        quest->aliases = static_cast<RE::BGSBaseAlias**>(ArenaAllocate(aliases.size() * sizeof(RE::BGSBaseAlias*), 16));
-        std::memcpy(static_cast<void*>(quest->aliases), aliases.data(), aliases.size() * sizeof(RE::BGSBaseAlias*));
-    }
+    quest->aliases = ArenaArray(aliases);
 }
 
 void SetTopicInfos(RE::TESQuest* quest, const std::vector<RE::TESTopicInfo*>& infos) {
     quest->numTopicInfos = static_cast<std::uint32_t>(infos.size());
-    quest->topicInfos = nullptr;
-    if (!infos.empty()) {
-        quest->topicInfos =
-            static_cast<RE::TESTopicInfo**>(ArenaAllocate(infos.size() * sizeof(RE::TESTopicInfo*), 16));
-        std::memcpy(static_cast<void*>(quest->topicInfos), infos.data(), infos.size() * sizeof(RE::TESTopicInfo*));
-    }
+    quest->topicInfos = ArenaArray(infos);
 }
 
 void* GameVM() {

@@ -7,11 +7,11 @@
 #include "Helpers/Descriptions.h"
 #include "Helpers/Logging.h"
 #include "SFSE/SFSE.h"
+#include "settings/Settings.h"
 #include "WinServices.h"
 #include "core/CodePatching.h"
 #include "core/GameVariables.h"
 #include "core/InstallKinds.h"
-#include "settings/Settings.h"
 #include "settings/SettingsVariables.h"
 
 #include "fixes/companions/CompanionFacialExpressionFix.h"

@@ -1,7 +1,8 @@
 #pragma once
 
 // One process-wide variable per key of the settings files, named as the key.
-// Written by the settings reader only; read directly everywhere else.
+// Written by the settings reader only; read directly everywhere else. Each
+// key's default is given once, in SettingKeys.inl.
 
 #include <cstdint>
 

@@ -62,9 +62,10 @@ TEST_F(Trampoline, HookFromTheBranchPoolIsReachedByTheGame) {
 
     // A second site of the same replacement reuses its stub.
     const auto before = trampoline.allocated_size();
+    const auto stubs = trampoline.stub_count();
     trampoline.write_call<5>(game::Address(kCaller, kSecondSite), &HookStruct::Replacement);
     EXPECT_EQ(trampoline.allocated_size(), before);
-    EXPECT_EQ(trampoline.stub_count(), 1u);
+    EXPECT_EQ(trampoline.stub_count(), stubs);
     EXPECT_EQ(RunGame(3), (103 * 2) + (101 * 2));
     // The site keeps its original protection.
     EXPECT_EQ(kwin::QueryProtection(reinterpret_cast<void*>(game::Address(kCaller, kCallSite))), PAGE_EXECUTE_READ);

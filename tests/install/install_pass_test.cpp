@@ -676,8 +676,14 @@ TEST_F(InstallPass, DistantLocationNoticeNeedsASeamlessFastTravelKey) {
          {std::pair{139552u, 0x281u}, {139552u, 0x58u}, {143343u, 0x110u}, {143343u, 0xA9u}}) {
         EXPECT_FALSE(Changed(gs::InstallSites().at(IndexOf(id, offset))));
     }
-    EXPECT_EQ(LogText().find("LoadingScreenOptionsSeamlessFastTravelNotifyAboutDistantLocation"), std::string::npos);
-    EXPECT_EQ(LogText().find("FastTravelFunc for LoadingScreenOptionsSeamless"), std::string::npos);
+    for (const auto& line : LogMessages()) {
+        // The settings log names the key; no install line may.
+        if (line.find("[ReloadSettings]") == std::string::npos) {
+            EXPECT_EQ(line.find("LoadingScreenOptionsSeamlessFastTravelNotifyAboutDistantLocation"), std::string::npos)
+                << line;
+        }
+        EXPECT_EQ(line.find("FastTravelFunc for LoadingScreenOptionsSeamless"), std::string::npos) << line;
+    }
 }
 
 } // namespace

@@ -206,6 +206,15 @@ TEST_P(LoggingSwitches, WriteTheirLinesWheneverTheyChange) {
             const bool inBlock =
                 message.rfind("[info] [ReloadSettings] ", 0) == 0 &&
                 (message.find(" = ") != std::string::npos || message.find("reloaded settings") != std::string::npos);
+            // Only the settings functions' own lines: the install pass that
+            // follows the first reading logs its own.
+            const auto function = message.substr(message.find("] [") + 3);
+            const bool fromSettings = function.rfind("ReloadSettings", 0) == 0 ||
+                                      function.rfind("DoesPluginINIExist", 0) == 0 ||
+                                      function.rfind("GetPluginINIValue", 0) == 0;
+            if (!fromSettings) {
+                continue;
+            }
             if (!inBlock) {
                 seen.push_back(message);
             } else if (message.find("reloaded settings >>>>>") != std::string::npos) {

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang and runs each for the given number of
+# seconds (default 30), starting from the seed corpus in tests/fuzz/corpus.
+# Exits non-zero when a fuzzer finds a crash; the input that crashed it is left
+# in build/fuzz/findings/.
+#
+#   bash scripts/fuzz.sh            # 30 seconds per target
+#   bash scripts/fuzz.sh 3600       # an hour per target
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-30}"
+if ! [[ "$seconds" =~ ^[0-9]+$ ]] || ((seconds < 1)); then
+    echo "usage: scripts/fuzz.sh [seconds per target]" >&2
+    exit 2
+fi
+
+# Installs what is missing (clang and its fuzzer runtime among it) and builds.
+bash scripts/setup.sh fuzz >/dev/null
+
+build="$PWD/build/fuzz"
+mkdir -p "$build/findings"
+for target in profile settings; do
+    corpus="$build/corpus-$target"
+    mkdir -p "$corpus"
+    echo "fuzz: $target for ${seconds}s"
+    # The working corpus first (libFuzzer adds to it), then the seeds.
+    "$build/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len=16384 -timeout=10 -rss_limit_mb=4096 \
+        -print_final_stats=1 -artifact_prefix="$build/findings/$target-" \
+        "$corpus" "$PWD/tests/fuzz/corpus/$target" 2>"$build/fuzz-$target.log" || {
+        tail -n 60 "$build/fuzz-$target.log" >&2
+        echo "fuzz: $target found a fault; the input is in $build/findings/" >&2
+        exit 1
+    }
+    grep -E "^stat::(number_of_executed_units|new_units_added)" "$build/fuzz-$target.log" | sed "s/^/fuzz: $target: /" || true
+done
+echo "fuzz: no faults found"
