@@ -68,7 +68,7 @@ ScriptFunction* GetFirstConsoleCommand() {
         LOG_ERROR("found command is nullptr");
         return nullptr;
     }
-    LOG_DEBUG("found console command at {}", GetAddressAsHex(reinterpret_cast<std::uintptr_t>(first), true));
+    LOG_DEBUG("found console command at {}", GetCommandAddressAsHex(first));
     return first;
 }
 
@@ -78,7 +78,7 @@ ScriptFunction* GetFirstScriptCommand() {
         LOG_ERROR("found command is nullptr");
         return nullptr;
     }
-    LOG_DEBUG("found script command at {}", GetAddressAsHex(reinterpret_cast<std::uintptr_t>(first), true));
+    LOG_DEBUG("found script command at {}", GetCommandAddressAsHex(first));
     return first;
 }
 

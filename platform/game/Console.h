@@ -50,6 +50,8 @@ struct Run {
     std::uintptr_t executeFunction = 0;
     std::vector<Parameter> params;
     std::vector<std::uint8_t> compiled;
+    // The reference the command ran on, null for none.
+    RE::TESObjectREFR* reference = nullptr;
     bool result = false;
     std::vector<std::string> printed;
 };

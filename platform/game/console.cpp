@@ -268,13 +268,13 @@ Run Type(const std::string& line, RE::TESObjectREFR* selected) {
         if (words.size() < required) {
             Print("Missing parameter " + run.params[words.size()].name + ".");
         } else if (entry->executeFunction != nullptr) {
-            RE::TESObjectREFR* reference = named != nullptr ? named : selected;
+            run.reference = named != nullptr ? named : selected;
             run.compiled = Compile(words, named);
             float result = 0.0F;
             std::uint32_t opcodeOffset = 0;
             run.executeFunction = reinterpret_cast<std::uintptr_t>(entry->executeFunction);
             run.result = entry->executeFunction(entry->params, reinterpret_cast<const char*>(run.compiled.data()),
-                                                reference, nullptr, nullptr, nullptr, &result, &opcodeOffset);
+                                                run.reference, nullptr, nullptr, nullptr, &result, &opcodeOffset);
         }
     }
     const auto all = Lines();

@@ -1,9 +1,13 @@
-// The sinks' handlers come with the events they serve; until then every sink
-// lets its event go on untouched.
+// The sinks' handlers come with the events they serve; until then a sink lets
+// its event go on untouched.
 
 #include "events/EventSinks.h"
 
 #include "REL/Relocation.h"
+#include "WinServices.h"
+#include "core/RuntimeGuard.h"
+
+#include <cstring>
 
 namespace Events {
 
@@ -62,8 +66,19 @@ KORRELIND_EVENT_SINK_BODY(PhotoMode_StepperChanged, PhotoMode_StepperChanged)
 KORRELIND_EVENT_SINK_BODY(TESEquipEvent, TESEquipEvent)
 KORRELIND_EVENT_SINK_BODY(ReferenceSet3d, RuntimeComponentDBFactory::ReferenceSet3d)
 KORRELIND_EVENT_SINK_BODY(FirstThirdPersonSwitch, FirstThirdPersonSwitch::Event)
-KORRELIND_EVENT_SINK_BODY(MenuOpenCloseEvent, RE::MenuOpenCloseEvent)
 
 #undef KORRELIND_EVENT_SINK_BODY
+
+constinit Korrelind_MenuOpenCloseEventClass Korrelind_MenuOpenCloseEventClass::instance{};
+
+// The runtime guard holds the fixes still for a while after the credits menu
+// opens or closes; the other menus' reactions come with their handlers.
+RE::BSEventNotifyControl Korrelind_MenuOpenCloseEventClass::ProcessEvent(
+    const RE::MenuOpenCloseEvent& event, RE::BSTEventSource<RE::MenuOpenCloseEvent>*) {
+    if (std::strcmp(event.menuName.c_str(), "EndGameCreditsMenu") == 0) {
+        LastEndGameCreditsMenuOpenCloseTime = WinServices::SteadyNow();
+    }
+    return RE::BSEventNotifyControl::kContinue;
+}
 
 } // namespace Events
