@@ -15,9 +15,16 @@ std::chrono::steady_clock::time_point LastEndGameCreditsMenuOpenCloseTime{};
 namespace {
 constexpr std::chrono::nanoseconds kCreditsStillTime{10'000'000'000LL};
 
-bool IsMenuOpen(const char* name) {
-    const RE::BSFixedString menuName(name);
-    return UISingleton->IsMenuOpen(menuName);
+// The guard asks every frame: the two names are made once and kept, as the
+// game keeps its own interned menu names.
+bool IsVideoMenuOpen() {
+    static const auto* name = new RE::BSFixedString("PlayBinkMenu");
+    return UISingleton->IsMenuOpen(*name);
+}
+
+bool IsCreditsMenuOpen() {
+    static const auto* name = new RE::BSFixedString("EndGameCreditsMenu");
+    return UISingleton->IsMenuOpen(*name);
 }
 } // namespace
 
@@ -58,11 +65,13 @@ bool UnityInProcess(std::chrono::steady_clock::time_point now) {
             return true;
         }
     }
-    for (const char* menu : {"PlayBinkMenu", "EndGameCreditsMenu"}) {
-        if (IsMenuOpen(menu)) {
-            LOG_ERROR("{} is open", menu);
-            return true;
-        }
+    if (IsVideoMenuOpen()) {
+        LOG_ERROR("PlayBinkMenu is open");
+        return true;
+    }
+    if (IsCreditsMenuOpen()) {
+        LOG_ERROR("EndGameCreditsMenu is open");
+        return true;
     }
     return false;
 }

@@ -73,8 +73,8 @@ constinit Korrelind_MenuOpenCloseEventClass Korrelind_MenuOpenCloseEventClass::i
 
 // The runtime guard holds the fixes still for a while after the credits menu
 // opens or closes; the other menus' reactions come with their handlers.
-RE::BSEventNotifyControl Korrelind_MenuOpenCloseEventClass::ProcessEvent(
-    const RE::MenuOpenCloseEvent& event, RE::BSTEventSource<RE::MenuOpenCloseEvent>*) {
+RE::BSEventNotifyControl Korrelind_MenuOpenCloseEventClass::ProcessEvent(const RE::MenuOpenCloseEvent& event,
+                                                                         RE::BSTEventSource<RE::MenuOpenCloseEvent>*) {
     if (std::strcmp(event.menuName.c_str(), "EndGameCreditsMenu") == 0) {
         LastEndGameCreditsMenuOpenCloseTime = WinServices::SteadyNow();
     }
