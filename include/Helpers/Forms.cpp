@@ -7,6 +7,7 @@
 #include "RE/Actor.h"
 #include "RE/RTTI.h"
 #include "RE/TESFile.h"
+#include "Helpers/Text.h"
 #include "REL/Relocation.h"
 
 #include <cstring>
@@ -14,16 +15,6 @@
 namespace {
 constexpr std::uint64_t kWornHasKeywordId = 106992;
 constexpr std::uint64_t kFormByEditorIdId = 86123;
-
-// Plugin file names hold ASCII letters; only A to Z change.
-std::string Lower(std::string text) {
-    for (auto& c : text) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return text;
-}
 } // namespace
 
 bool IsRuntimeFormID(RE::TESForm* theForm) {
@@ -43,7 +34,7 @@ std::vector<RE::TESForm*> GetFormsFromPluginArray(std::size_t arrayOffset, std::
     if (array->data == nullptr) {
         return result;
     }
-    const std::string wanted = Lower(pluginName);
+    const std::string wanted = ToLowerCopy(pluginName);
     for (std::uint32_t i = 0; i < count; ++i) {
         RE::TESForm* form = array->data[i];
         if (form == nullptr) {
@@ -54,7 +45,7 @@ std::vector<RE::TESForm*> GetFormsFromPluginArray(std::size_t arrayOffset, std::
             continue;
         }
         const std::string source = GetFormSourcePluginName(form);
-        if (!source.empty() && Lower(source) == wanted) {
+        if (!source.empty() && ToLowerCopy(source) == wanted) {
             result.push_back(form);
         }
     }

@@ -192,6 +192,8 @@ std::uintptr_t NativeTarget(std::uint64_t id, std::uint32_t offset);
 std::uint64_t NowNs();
 void AdvanceMs(std::uint64_t milliseconds);
 void AdvanceNs(std::uint64_t nanoseconds);
+// How often the platform layer has read the clock for the plugin.
+std::uint64_t ClockReads();
 
 // Guards world state that game threads and the plugin's hooks share.
 std::recursive_mutex& WorldMutex();

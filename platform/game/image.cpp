@@ -84,7 +84,12 @@ const void* RecorderFor(std::size_t index) {
     return table[index];
 }
 
+std::atomic<std::uint64_t> g_clockReads{0};
+
+// The clock as the platform layer reads it for the plugin; its reads are
+// counted, since they tell which steps of a frame ran.
 std::uint64_t NowImpl() {
+    g_clockReads.fetch_add(1, std::memory_order_relaxed);
     return NowNs();
 }
 
@@ -173,6 +178,10 @@ void SetVSlot(std::uint64_t id, std::size_t slot, const void* impl) {
 
 void** VTable(std::uint64_t id) {
     return reinterpret_cast<void**>(Address(id));
+}
+
+std::uint64_t ClockReads() {
+    return g_clockReads.load(std::memory_order_relaxed);
 }
 
 bool Booted() {

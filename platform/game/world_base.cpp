@@ -47,8 +47,8 @@ RE::BSStringPoolEntry* NewEntry(std::string_view text) {
     return entry;
 }
 
-RE::BSStringPoolEntry* InternImpl(const char* text) {
-    Record(RE::detail::kFixedStringInternId, {Arg(text)});
+RE::BSStringPoolEntry* InternImpl(const char* text, std::uint32_t flags) {
+    Record(RE::detail::kFixedStringInternId, {Arg(text), flags});
     return text != nullptr ? Intern(text) : nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include "Game.h"
 #include "Host.h"
 #include "KWinControl.h"
+#include "Session.h"
 #include "sites_table.h"
 
 #include <cstdio>
@@ -27,6 +28,8 @@ struct Args {
     std::filesystem::path gameDir = "korrelind-game-folder";
     int frames = 60;
     std::string plugin;
+    std::vector<std::string> consoleLines;
+    std::vector<std::string> menus;
     bool help = false;
     bool allOn = false;
     std::string error;
@@ -43,6 +46,11 @@ usage: korrelind-game [options]
   --frames N       how many frames the game runs after loading (default 60)
   --plugin PATH    the plugin module to load (default: the one built beside
                    this program)
+  --console LINE   types LINE into the game's console after the first frame
+                   (repeatable, typed in order), e.g. --console "SetTempRef 1"
+  --menu NAME      opens the menu NAME a third of the way through the frames
+                   and closes it at two thirds (repeatable), e.g.
+                   --menu EndGameCreditsMenu
   --all-on         switch every fix and option on in the game folder's
                    Korrelind.ini before the load (the compatibility mode,
                    which holds one hook back, and the debugging and logger
@@ -79,6 +87,14 @@ Args Parse(int argc, char** argv) {
                 } else {
                     a.frames = static_cast<int>(n);
                 }
+            }
+        } else if (arg == "--console") {
+            if (const char* v = value("--console")) {
+                a.consoleLines.emplace_back(v);
+            }
+        } else if (arg == "--menu") {
+            if (const char* v = value("--menu")) {
+                a.menus.emplace_back(v);
             }
         } else if (arg == "--all-on") {
             a.allOn = true;
@@ -178,6 +194,11 @@ void PrintFile(const std::filesystem::path& path) {
     }
 }
 
+std::filesystem::path LogFile(const std::filesystem::path& gameDir) {
+    return gameDir / "Documents" / "My Games" / "Starfield" / "SFSE" / "Logs" /
+           "Korrelind - SFSE Plugin by Tobrenwald.log";
+}
+
 // Every fix and option on, written over the game folder's settings file.
 void SwitchEverythingOn(const std::filesystem::path& gameDir) {
     const auto path = gameDir / "Data" / "SFSE" / "Plugins" / "Korrelind.ini";
@@ -243,9 +264,7 @@ int main(int argc, char** argv) {
     const bool kept = report.outcome == host::Outcome::Loaded;
 
     if (kept) {
-        for (int frame = 0; frame < args.frames; ++frame) {
-            game::AdvanceMs(16);
-        }
+        runner::RunSession({args.frames, args.consoleLines, args.menus, LogFile(gameDir)});
     }
 
     Section("code sites the plugin changed");
@@ -253,8 +272,7 @@ int main(int argc, char** argv) {
     std::cout << "  " << changed << " sites changed\n";
 
     Section("plugin log");
-    PrintFile(gameDir / "Documents" / "My Games" / "Starfield" / "SFSE" / "Logs" /
-              "Korrelind - SFSE Plugin by Tobrenwald.log");
+    PrintFile(LogFile(gameDir));
 
     Section("message boxes");
     const auto boxes = kwin::MessageBoxes();

@@ -38,8 +38,9 @@ static_assert(sizeof(BSStringPoolEntry) == 0x10);
 
 namespace detail {
 
-// Kit operations the game has no address-library identifier for.
-inline constexpr std::uint64_t kFixedStringInternId = 90002000;
+// The game's fixed-string constructor (text, 0); the release has no
+// address-library identifier, so the stand-in serves it from its own range.
+inline constexpr std::uint64_t kFixedStringInternId = 198219;
 inline constexpr std::uint64_t kFixedStringReleaseId = 90002001;
 
 class BSFixedString {
@@ -75,8 +76,8 @@ class BSFixedString {
         if (text == nullptr || *text == '\0') {
             return nullptr;
         }
-        using Fn = BSStringPoolEntry* (*)(const char*);
-        return REL::Relocation<Fn>{REL::ID(kFixedStringInternId)}(text);
+        using Fn = BSStringPoolEntry* (*)(const char*, std::uint32_t);
+        return REL::Relocation<Fn>{REL::ID(kFixedStringInternId)}(text, 0);
     }
     void Release() {
         if (entry_ != nullptr) {

@@ -33,7 +33,16 @@ struct LOADED_REF_DATA {
 };
 RE_OFFSET(LOADED_REF_DATA, data3D, 0x08)
 
-struct TESObjectCELL : TESForm {};
+struct TESObjectREFR;
+
+struct TESObjectCELL : TESForm {
+    std::uint8_t pad38[0x40];     // 0x38
+    std::uint32_t referenceCount; // 0x78
+    std::uint32_t pad7C;          // 0x7C
+    TESObjectREFR** references;   // 0x80
+};
+RE_OFFSET(TESObjectCELL, referenceCount, 0x78)
+RE_OFFSET(TESObjectCELL, references, 0x80)
 
 struct BGSInventoryList;
 

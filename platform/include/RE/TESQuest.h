@@ -7,7 +7,24 @@
 
 namespace RE {
 
-struct TESTopicInfo : TESForm {};
+struct BGSKeyword;
+
+// One response of a topic info, in a singly linked list.
+struct TESResponse {
+    BSFixedString responseText; // 0x00
+    TESResponse* next;          // 0x08 null ends the list
+    void* pad10;                // 0x10
+    BGSKeyword* animArchetype;  // 0x18
+};
+RE_OFFSET(TESResponse, responseText, 0x00)
+RE_OFFSET(TESResponse, next, 0x08)
+RE_OFFSET(TESResponse, animArchetype, 0x18)
+
+struct TESTopicInfo : TESForm {
+    std::uint8_t pad38[0x38]; // 0x38
+    TESResponse* responses;   // 0x70 first response
+};
+RE_OFFSET(TESTopicInfo, responses, 0x70)
 
 struct BGSBaseAlias {
     static constexpr std::uint32_t kPilotSeatType = 3;

@@ -3,6 +3,7 @@
 // The game greets the player without looking at them: an actor's hello is said
 // with no eye contact. The fix turns the greeting actor's eyes to the player.
 
+#include <chrono>
 #include <cstdint>
 
 namespace RE {
@@ -18,4 +19,12 @@ struct SayHelloFuncStruct {
                                       std::uint64_t a7, std::uint64_t a8, std::uint64_t a9);
     static inline decltype(&SayHelloFunc) OriginalFunc = nullptr;
 };
+
+// The actor the player last activated, and when; the frame driver empties it
+// 251 ms later.
+struct ActivatedActor {
+    RE::TESObjectREFR* actor = nullptr;
+    std::chrono::steady_clock::time_point time{};
+};
+inline ActivatedActor LastActivatedActor;
 } // namespace EyeContactNPCHello

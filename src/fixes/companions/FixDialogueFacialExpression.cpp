@@ -10,4 +10,8 @@ void TargetFuncStruct::TryToResetFacialExpressionToSpeakingAnimFaceArchetypeFunc
     OriginalFunc(actor, keyword);
 }
 
+namespace Companions {
+void ApplySceneActorFix(std::chrono::steady_clock::time_point) {}
+} // namespace Companions
+
 } // namespace FixDialogueFacialExpression

@@ -3,6 +3,7 @@
 // Talking actors in scenes lose their facial expression: the game resets it to the
 // speaking archetype. The fix keeps the expressions of scene actors and companions.
 
+#include <chrono>
 #include <cstdint>
 
 namespace RE {
@@ -16,4 +17,10 @@ struct TargetFuncStruct {
     static void TryToResetFacialExpressionToSpeakingAnimFaceArchetypeFunc(RE::Actor* actor, RE::BGSKeyword* keyword);
     static inline decltype(&TryToResetFacialExpressionToSpeakingAnimFaceArchetypeFunc) OriginalFunc = nullptr;
 };
+
+namespace Companions {
+// The per-frame step for talking companions' facial expressions.
+void ApplySceneActorFix(std::chrono::steady_clock::time_point now);
+} // namespace Companions
+
 } // namespace FixDialogueFacialExpression

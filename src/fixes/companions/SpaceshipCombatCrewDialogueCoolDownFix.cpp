@@ -11,4 +11,6 @@ std::uint64_t TargetFuncStruct::SayDialogue(std::uint64_t a1, RE::TESObjectREFR*
     return OriginalFunc(a1, speaker, type, subtype, a5, a6, a7, topicInfo, a9);
 }
 
+void UpdateRecentShipDialogues(std::chrono::steady_clock::time_point) {}
+
 } // namespace SpaceshipCombatCrewDialogueCoolDownFix

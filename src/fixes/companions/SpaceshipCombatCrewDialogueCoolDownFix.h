@@ -3,6 +3,7 @@
 // In ship combat the crew repeat the same lines without pause. The fix holds back a
 // crew line that was said too recently, or any line while another is still heard.
 
+#include <chrono>
 #include <cstdint>
 
 namespace RE {
@@ -18,4 +19,8 @@ struct TargetFuncStruct {
                                      RE::TESTopicInfo* topicInfo, std::uint64_t a9);
     static inline decltype(&SayDialogue) OriginalFunc = nullptr;
 };
+
+// The per-frame step that ages and drops the recent ship dialogues.
+void UpdateRecentShipDialogues(std::chrono::steady_clock::time_point now);
+
 } // namespace SpaceshipCombatCrewDialogueCoolDownFix

@@ -10,4 +10,6 @@ std::uint64_t DumpPapyrusStacksNativeFuncStruct::DumpPapyrusStacksNativeFunc(Sta
     return OriginalFunc(stackData, a2, a3);
 }
 
+void ApplyInfiniteQuestInitFix(std::chrono::steady_clock::time_point) {}
+
 } // namespace InfiniteQuestInitializationFix

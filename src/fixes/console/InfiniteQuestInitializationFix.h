@@ -4,6 +4,7 @@
 // watches quests that keep initialising and breaks their stalled script stacks out.
 
 #include <cstddef>
+#include <chrono>
 #include <cstdint>
 
 namespace InfiniteQuestInitializationFix {
@@ -23,4 +24,8 @@ struct DumpPapyrusStacksNativeFuncStruct {
 static_assert(offsetof(DumpPapyrusStacksNativeFuncStruct::StackData, registerObject) == 0x98);
 static_assert(offsetof(DumpPapyrusStacksNativeFuncStruct::StackData, stackID) == 0xB4);
 static_assert(sizeof(DumpPapyrusStacksNativeFuncStruct::StackData) == 184);
+
+// The per-frame watchdog over the quests that keep initialising.
+void ApplyInfiniteQuestInitFix(std::chrono::steady_clock::time_point now);
+
 } // namespace InfiniteQuestInitializationFix

@@ -11,3 +11,5 @@ std::uint64_t TargetFuncStruct::ActorCollisionFunc(std::uint64_t a1, std::uint64
 }
 
 } // namespace CameraActorCollisionFix
+
+void UpdateCollidedActorsFade(std::chrono::steady_clock::time_point) {}

@@ -3,6 +3,7 @@
 // The third-person camera bumps into nearby actors and jerks away from them. The fix
 // fades an actor the camera is inside out of view and back in once the camera moves on.
 
+#include <chrono>
 #include <cstdint>
 
 namespace RE {
@@ -17,3 +18,6 @@ struct TargetFuncStruct {
     static inline decltype(&ActorCollisionFunc) OriginalFunc = nullptr;
 };
 } // namespace CameraActorCollisionFix
+
+// The per-frame pass that fades camera-collided actors back in.
+void UpdateCollidedActorsFade(std::chrono::steady_clock::time_point now);

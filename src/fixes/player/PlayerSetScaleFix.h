@@ -3,11 +3,9 @@
 // The game writes its own scale into the player's nodes every frame, so a scale set on
 // the player is lost or applied twice. The fix keeps the player's scale itself.
 
-#include <cstdint>
+#include "RE/Script.h"
 
-namespace RE {
-struct TESObjectREFR;
-} // namespace RE
+#include <cstdint>
 
 namespace RE::BSScript::Internal {
 struct VirtualMachine;
@@ -34,5 +32,10 @@ struct SetScalePlayerFuncStruct {
     static inline decltype(&GetScalePapyrusFunc) OriginalFuncGetScalePapyrusFunc = nullptr;
     static inline decltype(&SetScalePapyrusFunc) OriginalFuncSetScalePapyrusFunc = nullptr;
 };
+
+// The execute function of the script command "SetScale".
+bool SetScaleCommand(const RE::SCRIPT_PARAMETER* paramInfo, const char* compiledParams, RE::TESObjectREFR* thisObj,
+                     RE::TESObjectREFR* containingObj, RE::Script* script, RE::ScriptLocals* locals, float* result,
+                     std::uint32_t* opcodeOffset);
 
 } // namespace PlayerSetScaleFix

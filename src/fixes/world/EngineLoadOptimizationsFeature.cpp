@@ -21,4 +21,6 @@ bool TargetFuncStruct::IsDead(RE::Actor* actor, bool a2) {
     return OriginalFuncIsDead(actor, a2);
 }
 
+void ApplyEngineLoadOptimizationsFeature(bool, std::string) {}
+
 } // namespace EngineLoadOptimizationsFeature

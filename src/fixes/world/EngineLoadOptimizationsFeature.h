@@ -4,6 +4,7 @@
 // the player. The feature limits that work to actors near the player.
 
 #include <cstdint>
+#include <string>
 
 namespace RE {
 struct Actor;
@@ -21,4 +22,8 @@ struct TargetFuncStruct {
     static inline decltype(&ActorHighProcessUpdateFunc) OriginalFuncActorHighProcessUpdateFunc = nullptr;
     static inline decltype(&IsDead) OriginalFuncIsDead = nullptr;
 };
+
+// Writes the engine values of the feature (nothing while bEngineLoadOptimizer is off).
+void ApplyEngineLoadOptimizationsFeature(bool bApply, std::string sCaller);
+
 } // namespace EngineLoadOptimizationsFeature

@@ -12,6 +12,8 @@ std::uint8_t KeepVanillaSpaceshipDecorationFuncStruct::CanItemBePlacedInContaine
     return OriginalFunc(item);
 }
 
+void TryToIteratePlayerShipInteriorCellAndFlagDecorationsAsNonClutter(std::chrono::steady_clock::time_point) {}
+
 } // namespace KeepVanillaSpaceshipDecoration
 
 std::uintptr_t GetSpaceshipEditorExitItemMoverHandlerAddress() {

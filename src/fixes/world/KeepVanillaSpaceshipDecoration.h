@@ -21,6 +21,9 @@ struct KeepVanillaSpaceshipDecorationFuncStruct {
     static inline decltype(&CanItemBePlacedInContainer) OriginalFunc = nullptr;
 };
 
+// The per-frame step of the ship-interior scan.
+void TryToIteratePlayerShipInteriorCellAndFlagDecorationsAsNonClutter(std::chrono::steady_clock::time_point now);
+
 } // namespace KeepVanillaSpaceshipDecoration
 
 // The two code bytes in the ship editor's exit item mover that switch the game's own

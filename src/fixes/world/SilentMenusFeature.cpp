@@ -10,3 +10,5 @@ bool TargetFuncStruct::IsEmptyBSFixedString(RE::BSFixedString* name) {
 }
 
 } // namespace SilentMenusFeature
+
+void ApplySelectiveHandscannerMenuSounds() {}

@@ -5,9 +5,7 @@
 
 #include <cstdint>
 
-namespace RE {
-struct BSFixedString;
-} // namespace RE
+#include "RE/BSFixedString.h"
 
 namespace SilentMenusFeature {
 
@@ -16,3 +14,6 @@ struct TargetFuncStruct {
     static inline decltype(&IsEmptyBSFixedString) OriginalFunc = nullptr;
 };
 } // namespace SilentMenusFeature
+
+// Switches each hand-scanner menu sound as its setting says.
+void ApplySelectiveHandscannerMenuSounds();

@@ -1,0 +1,25 @@
+#pragma once
+
+// The form in which the plugin runs a native of the game's script engine
+// directly: no virtual machine, stack identifier 0, the object the script
+// would call it on, then the script function's own arguments.
+
+#include "REL/Relocation.h"
+
+#include <cstdint>
+
+namespace RE::BSScript {
+struct IVirtualMachine;
+}
+
+template <class R, class... Args> R CallScriptNative(std::uint64_t id, Args... args) {
+    using Fn = R (*)(RE::BSScript::IVirtualMachine*, std::uint32_t, Args...);
+    return REL::Relocation<Fn>{REL::ID(id)}(nullptr, 0, args...);
+}
+
+// The same through an address resolved beforehand (0: resolved here).
+template <class R, class... Args> R CallScriptNativeAt(std::uintptr_t address, std::uint64_t id, Args... args) {
+    using Fn = R (*)(RE::BSScript::IVirtualMachine*, std::uint32_t, Args...);
+    const auto target = address != 0 ? address : REL::ID(id).address();
+    return reinterpret_cast<Fn>(target)(nullptr, 0, args...);
+}

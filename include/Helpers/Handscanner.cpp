@@ -1,0 +1,220 @@
+#include "Helpers/Handscanner.h"
+
+#include "Classes/Handscanner.h"
+#include "Classes/ProcessListsCustom.h"
+#include "Classes/ScriptNative.h"
+#include "core/GameVariables.h"
+
+#include "RE/Actor.h"
+#include "RE/TESObjectREFR.h"
+#include "REL/Relocation.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::uint64_t kPlayerId = 865059;
+constexpr std::uint64_t kResourceScanStateNativeId = 172457;
+constexpr std::uint64_t kIsReferenceScannedNativeId = 172508;
+constexpr std::uint64_t kIsCandidateCellValidId = 84756;
+constexpr std::uint64_t kIsActorBlockedByGameStateId = 2157110;
+constexpr std::uint64_t kIsActorExcludedFromHighlightId = 2157670;
+constexpr std::uint64_t kAngleToReferenceId = 1537024;
+constexpr std::uint64_t kLookupByFormIdId = 86125;
+constexpr float kDefaultDistance = 50.0f;
+// Game objects live above this address and below the game's module.
+constexpr std::uintptr_t kLowestObjectAddress = 10'000'000'000ULL;
+
+const RE::HandscannerSettings* HandscannerSettingsObjectOrResolved() {
+    if (HandscannerSettingsObject != nullptr) {
+        return static_cast<const RE::HandscannerSettings*>(HandscannerSettingsObject);
+    }
+    return reinterpret_cast<const RE::HandscannerSettings*>(REL::ID(RE::HandscannerSettings::kId).address());
+}
+
+bool CallActorPredicate(std::uintptr_t cached, std::uint64_t id, RE::Actor* theActor) {
+    if (theActor == nullptr) {
+        return false;
+    }
+    using Fn = bool (*)(RE::Actor*);
+    const auto address = cached != 0 ? cached : REL::ID(id).address();
+    return reinterpret_cast<Fn>(address)(theActor);
+}
+
+bool LooksLikeGameObject(std::uintptr_t value, std::uintptr_t moduleBase) {
+    return value > kLowestObjectAddress && value < moduleBase;
+}
+
+// The cell a loaded-area slot holds, when it is one of the kinds the scanner
+// takes; anything that does not look like a game object is passed over.
+RE::TESObjectCELL* LoadedAreaCell(const RE::LoadedAreaEntry* entry, std::uintptr_t moduleBase) {
+    const auto entryAddress = reinterpret_cast<std::uintptr_t>(entry);
+    if (!LooksLikeGameObject(entryAddress, moduleBase)) {
+        return nullptr;
+    }
+    auto* cell = entry->cell;
+    const auto cellAddress = reinterpret_cast<std::uintptr_t>(cell);
+    if (!LooksLikeGameObject(cellAddress, moduleBase)) {
+        return nullptr;
+    }
+    const auto table = *reinterpret_cast<const std::uintptr_t*>(cell);
+    if (table <= moduleBase) {
+        return nullptr;
+    }
+    for (const auto id : RE::kCandidateCellVTableIds) {
+        if (table == REL::ID(id).address()) {
+            return cell;
+        }
+    }
+    return nullptr;
+}
+
+template <class T> void SortUnique(std::vector<T*>& list) {
+    std::sort(list.begin(), list.end());
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+}
+
+} // namespace
+
+float GetHandscannerScanDistance() {
+    const auto* settings = HandscannerSettingsObjectOrResolved();
+    return settings != nullptr ? settings->scanDistance : kDefaultDistance;
+}
+
+float GetHandscannerHighlightDistance() {
+    const auto* settings = HandscannerSettingsObjectOrResolved();
+    return settings != nullptr ? settings->highlightDistance : kDefaultDistance;
+}
+
+float GetResourceScanState(RE::TESObjectREFR* theRef) {
+    if (theRef == nullptr) {
+        return 0.0f;
+    }
+    return CallScriptNative<float>(kResourceScanStateNativeId, theRef);
+}
+
+bool IsReferenceScanned(RE::TESObjectREFR* theRef) {
+    if (theRef == nullptr) {
+        return false;
+    }
+    return CallScriptNative<bool>(kIsReferenceScannedNativeId, theRef);
+}
+
+bool IsCandidateCellValid(RE::TESObjectCELL* theCell, bool bFlag) {
+    if (theCell == nullptr) {
+        return false;
+    }
+    using Fn = bool (*)(RE::TESObjectCELL*, bool);
+    return REL::Relocation<Fn>{REL::ID(kIsCandidateCellValidId)}(theCell, bFlag);
+}
+
+std::vector<RE::TESObjectCELL*> GetHandscannerCandidates(RE::PlayerCharacter* thePlayer, bool bOwnCell,
+                                                         bool bLinkedCell, bool bListedCells, bool bInteriorCell,
+                                                         bool bSort) {
+    std::vector<RE::TESObjectCELL*> cells;
+    const auto* world = *REL::Relocation<RE::WorldCustom**>{REL::ID(RE::WorldCustom::kSingletonId)};
+    if (thePlayer == nullptr) {
+        // The address once; the player it holds may come later.
+        static const REL::Relocation<RE::PlayerCharacter**> playerSingleton{REL::ID(kPlayerId)};
+        thePlayer = *playerSingleton;
+    }
+    // Without a player yet only the world's loaded areas can be asked.
+    const bool hasPlayer = thePlayer != nullptr;
+    try {
+        if (hasPlayer && bOwnCell && thePlayer->parentCell != nullptr) {
+            cells.push_back(thePlayer->parentCell);
+        }
+        if (hasPlayer && bLinkedCell) {
+            using Fn = const RE::PlayerLinkedCellHolder* (*)(RE::PlayerCharacter*);
+            const auto* holder = REL::Relocation<Fn>{REL::ID(RE::PlayerLinkedCellHolder::kQueryId)}(thePlayer);
+            if (holder != nullptr && holder->cell != nullptr && IsCandidateCellValid(holder->cell, false)) {
+                cells.push_back(holder->cell);
+            }
+        }
+        if (hasPlayer && bListedCells) {
+            using Fn = const RE::PlayerCellListHolder* (*)(RE::PlayerCharacter*);
+            const auto* holder = REL::Relocation<Fn>{REL::ID(RE::PlayerCellListHolder::kQueryId)}(thePlayer);
+            if (holder != nullptr && holder->formIDs != nullptr) {
+                using LookupFn = RE::TESForm* (*)(std::uint32_t);
+                const REL::Relocation<LookupFn> lookup{REL::ID(kLookupByFormIdId)};
+                for (std::uint32_t i = 0; i < holder->count; ++i) {
+                    auto* form = lookup(holder->formIDs[i]);
+                    if (form == nullptr || form->GetFormType() != RE::kCellFormType) {
+                        continue;
+                    }
+                    auto* cell = reinterpret_cast<RE::TESObjectCELL*>(form);
+                    if (IsCandidateCellValid(cell, false)) {
+                        cells.push_back(cell);
+                    }
+                }
+            }
+        }
+        if (world != nullptr) {
+            if (bInteriorCell && world->interiorCell != nullptr) {
+                cells.push_back(world->interiorCell);
+            }
+            if (world->loadedAreas != nullptr) {
+                const auto moduleBase = REL::Module::get().base();
+                for (std::uint32_t i = 0; i < RE::WorldCustom::kLoadedAreaSlots; ++i) {
+                    if (auto* cell = LoadedAreaCell(world->loadedAreas[i], moduleBase)) {
+                        cells.push_back(cell);
+                    }
+                }
+            }
+        }
+    } catch (...) {
+        // What was gathered before the fault stands.
+    }
+    if (bSort && !cells.empty()) {
+        SortUnique(cells);
+    }
+    return cells;
+}
+
+std::vector<RE::TESObjectREFR*> CollectHandscannerCandidateObjects() {
+    std::vector<RE::TESObjectREFR*> objects;
+    for (const auto* cell : GetHandscannerCandidates(nullptr, true, true, true, true, true)) {
+        if (cell == nullptr || cell->references == nullptr) {
+            continue;
+        }
+        for (std::uint32_t i = 0; i < cell->referenceCount; ++i) {
+            if (auto* ref = cell->references[i]) {
+                objects.push_back(ref);
+            }
+        }
+    }
+    SortUnique(objects);
+    return objects;
+}
+
+bool IsActorBlockedByGameState(RE::Actor* theActor) {
+    return CallActorPredicate(IsActorBlockedByGameStateFuncAddress, kIsActorBlockedByGameStateId, theActor);
+}
+
+bool IsActorExcludedFromHighlight(RE::Actor* theActor) {
+    return CallActorPredicate(IsActorExcludedFromHighlightFuncAddress, kIsActorExcludedFromHighlightId, theActor);
+}
+
+float GetAngleToReference(RE::TESObjectREFR* theRef, std::uintptr_t preResolvedAddress) {
+    if (theRef == nullptr) {
+        return -999.0f;
+    }
+    return CallScriptNativeAt<float>(preResolvedAddress, kAngleToReferenceId, static_cast<void*>(nullptr), theRef);
+}
+
+bool IsInHighActorHandles(std::uint32_t theHandle, RE::ProcessListsCustom* ProcessListsPassThru) {
+    auto* lists = ProcessListsPassThru;
+    if (lists == nullptr) {
+        lists = *REL::Relocation<RE::ProcessListsCustom**>{REL::ID(RE::kProcessListsId)};
+    }
+    if (lists == nullptr || lists->highActorProcessHandles.data == nullptr) {
+        return false;
+    }
+    const auto& handles = lists->highActorProcessHandles;
+    for (std::uint32_t i = 0; i < handles.size; ++i) {
+        if (handles.data[i] == theHandle) {
+            return true;
+        }
+    }
+    return false;
+}

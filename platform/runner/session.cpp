@@ -1,0 +1,176 @@
+// What the game does in a session, and what it tells about it.
+
+#include "Session.h"
+
+#include "Console.h"
+#include "Frames.h"
+#include "Game.h"
+#include "Host.h"
+#include "KWinControl.h"
+#include "Ui.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+
+namespace runner {
+
+namespace {
+
+struct ConsoleRecord {
+    std::string line;
+    game::console::Run run;
+};
+
+struct FrameRecord {
+    int frames = 0;
+    int withPeriodicSteps = 0;
+    int heldByGuard = 0;
+    int withoutDriver = 0;
+    std::uint64_t clockReads = 0;
+};
+
+bool InGameCode(std::uintptr_t address) {
+    const auto& image = game::Image();
+    return address >= image.text && address < image.text + image.textSize;
+}
+
+std::string SiteText(std::uintptr_t address) {
+    char text[64];
+    std::snprintf(text, sizeof(text), "Starfield.exe + 0x%llX",
+                  static_cast<unsigned long long>(address - game::Image().base));
+    return text;
+}
+
+// Where the game's per-frame node-scale call goes now.
+std::string FrameCallTarget() {
+    namespace frames = game::frames;
+    const auto site = game::Address(frames::kPlayerNodeScaleId, frames::kFirstPersonCall);
+    const auto* p = reinterpret_cast<const std::uint8_t*>(site);
+    if (p[0] != 0xE8) {
+        return "nowhere (the call is gone)";
+    }
+    std::int32_t displacement;
+    std::memcpy(&displacement, p + 1, sizeof(displacement));
+    const auto target = site + 5 + static_cast<std::intptr_t>(displacement);
+    if (target == game::Address(frames::kUpdateFirstPersonNodeId)) {
+        return "the game's own node update (no frame driver installed)";
+    }
+    return "the plugin's frame driver, through the jump at " + SiteText(target);
+}
+
+void PrintConsole(const std::vector<ConsoleRecord>& records) {
+    std::cout << "\n== console ==\n";
+    if (records.empty()) {
+        std::cout << "  no lines typed (use --console \"LINE\")\n";
+    }
+    for (const auto& r : records) {
+        std::cout << "  > " << r.line << "\n";
+        if (r.run.found && r.run.executeFunction != 0) {
+            std::cout << "    ran " << r.run.functionName
+                      << (r.run.shortName.empty() ? "" : " (" + r.run.shortName + ")") << ": "
+                      << (InGameCode(r.run.executeFunction) ? "the game's own handler" : "the plugin's handler")
+                      << ", which answered " << (r.run.result ? "true" : "false") << "\n";
+        }
+        for (const auto& printed : r.run.printed) {
+            std::cout << "    | " << printed << "\n";
+        }
+    }
+}
+
+void PrintFrames(const FrameRecord& f, float scaleBefore) {
+    namespace frames = game::frames;
+    std::cout << "\n== frame driver ==\n";
+    std::cout << "  frames run: " << f.frames << " (the game's clock advanced " << f.frames * frames::kFrameMs
+              << " ms)\n";
+    std::cout << "  the per-frame node-scale call at "
+              << SiteText(game::Address(frames::kPlayerNodeScaleId, frames::kFirstPersonCall)) << " reaches "
+              << FrameCallTarget() << "\n";
+    std::cout << "  the game's node update ran " << game::Calls(frames::kUpdateFirstPersonNodeId) << " times\n";
+    std::printf("  first-person node scale: %f before the frames, %f after\n", static_cast<double>(scaleBefore),
+                static_cast<double>(frames::FirstPersonNode()->scale));
+    std::cout << "  the plugin read the game's clock " << f.clockReads << " times: " << f.withPeriodicSteps
+              << " frames ran the periodic steps, " << f.heldByGuard << " were held still by the runtime guard";
+    if (f.withoutDriver != 0) {
+        std::cout << ", " << f.withoutDriver << " never reached the plugin";
+    }
+    std::cout << "\n";
+}
+
+bool g_sessionRunning = false;
+std::filesystem::path g_logFile;
+
+// The game's process ends when the plugin ends it (a missing game object or
+// command entry): what it wrote is then all there is to show.
+void TellOfEndedGame() {
+    if (!g_sessionRunning) {
+        return;
+    }
+    std::cout << "\n== the plugin ended the game process during the session ==\n";
+    std::ifstream in(g_logFile, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::cout << "  " << line << "\n";
+    }
+    for (const auto& box : kwin::MessageBoxes()) {
+        std::cout << "  message box [" << box.caption << "] " << box.text << "\n";
+    }
+    std::cout.flush();
+}
+
+} // namespace
+
+void RunSession(const SessionOptions& options) {
+    std::cout << "\n== session ==\n";
+    g_logFile = options.logFile;
+    g_sessionRunning = true;
+    std::atexit(&TellOfEndedGame);
+    const int delivered = host::SendMessage(2);
+    std::cout << "  the host sent the data-loaded message to " << delivered << " listener(s)\n";
+
+    const float scaleBefore = game::frames::FirstPersonNode()->scale;
+    const int openAt = options.frames / 3;
+    const int closeAt = options.frames * 2 / 3;
+    std::vector<ConsoleRecord> console;
+    FrameRecord record;
+    auto menus = [&](bool open) {
+        for (const auto& name : options.menus) {
+            std::cout << "  frame " << record.frames << ": " << name << (open ? " opens" : " closes") << "\n";
+            open ? game::ui::Open(name) : game::ui::Close(name);
+        }
+    };
+    for (int frame = 0; frame < options.frames; ++frame) {
+        if (frame == openAt) {
+            menus(true);
+        }
+        const auto before = game::ClockReads();
+        game::frames::RunFrame();
+        const auto reads = game::ClockReads() - before;
+        ++record.frames;
+        record.clockReads += reads;
+        record.withPeriodicSteps += reads >= 4 ? 1 : 0;
+        record.heldByGuard += reads > 0 && reads < 4 ? 1 : 0;
+        record.withoutDriver += reads == 0 ? 1 : 0;
+        if (frame == 0) {
+            for (const auto& line : options.consoleLines) {
+                console.push_back({line, game::console::Type(line)});
+            }
+        }
+        if (frame + 1 == closeAt || (closeAt <= openAt && frame + 1 == options.frames)) {
+            menus(false);
+        }
+    }
+    if (options.frames == 0 && !options.consoleLines.empty()) {
+        for (const auto& line : options.consoleLines) {
+            console.push_back({line, game::console::Type(line)});
+        }
+    }
+    g_sessionRunning = false;
+    PrintConsole(console);
+    PrintFrames(record, scaleBefore);
+}
+
+} // namespace runner

@@ -1,0 +1,12 @@
+// Companions keep their weapons drawn or sheathed whatever the player does. The
+// feature has them draw and sheathe after the player, with a delay.
+
+#include "fixes/companions/CompanionDrawSheatheWeaponAfterPlayer.h"
+
+std::chrono::steady_clock::time_point DialogueMenuCloseTime{};
+
+namespace CompanionDrawSheatheWeaponAfterPlayer {
+
+void ApplyCompanionDrawSheatheWeaponAfterPlayer(std::chrono::steady_clock::time_point) {}
+
+} // namespace CompanionDrawSheatheWeaponAfterPlayer

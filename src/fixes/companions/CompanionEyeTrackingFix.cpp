@@ -1,0 +1,14 @@
+// Companions stare past the player and the people they talk to. The fix turns their
+// eyes and heads to whom they talk with.
+
+#include "fixes/companions/CompanionEyeTrackingFix.h"
+
+namespace CompanionEyeTrackingFix {
+
+void ApplyCompanionEyeTrackingFix() {}
+
+namespace HeadTrackEyeContact {
+void ApplyHeadTrackEyeContact(std::chrono::steady_clock::time_point) {}
+} // namespace HeadTrackEyeContact
+
+} // namespace CompanionEyeTrackingFix

@@ -1,0 +1,10 @@
+// The game loses the player's facial expression and NPCs' head tracking and make-up
+// after loading screens and spacesuit changes. The fix patches their appearance again.
+
+#include "fixes/player/PatchAppearanceFix.h"
+
+namespace PatchAppearanceFix {
+
+void ApplyDelayedPatchAppearance(std::chrono::steady_clock::time_point) {}
+
+} // namespace PatchAppearanceFix

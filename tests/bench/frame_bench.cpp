@@ -1,0 +1,102 @@
+// One frame of the game without the plugin and with it, every periodic gate
+// of the frame driver on, side by side. "Without" puts the game's own code
+// back at the node-scale function's four sites for the run and the plugin's
+// afterwards, so both runs are the same game in the same process.
+//
+//   build/default/tests/bench/bench_install --benchmark_filter=Frame
+
+#include "Frames.h"
+#include "Game.h"
+#include "Host.h"
+#include "WinServices.h"
+
+#include "SFSE/SFSE.h"
+#include "settings/SettingsVariables.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+namespace frames = game::frames;
+
+struct Site {
+    std::uint32_t offset;
+    std::vector<std::uint8_t> vanilla;
+};
+
+std::vector<std::uint8_t> CallTo(std::uint32_t offset, std::uint64_t targetId) {
+    const auto site = game::Address(frames::kPlayerNodeScaleId, offset);
+    const auto displacement = static_cast<std::int32_t>(static_cast<std::intptr_t>(game::Address(targetId)) -
+                                                        static_cast<std::intptr_t>(site + 5));
+    std::vector<std::uint8_t> bytes(5, 0xE8);
+    std::memcpy(bytes.data() + 1, &displacement, sizeof(displacement));
+    return bytes;
+}
+
+std::vector<Site> VanillaSites() {
+    const std::vector<std::uint8_t> store = {0xC5, 0xFA, 0x11, 0x41, 0x3C};
+    return {{frames::kFirstPersonCall, CallTo(frames::kFirstPersonCall, frames::kUpdateFirstPersonNodeId)},
+            {frames::kFirstPersonStore, store},
+            {frames::kThirdPersonCall, CallTo(frames::kThirdPersonCall, frames::kUpdateThirdPersonNodeId)},
+            {frames::kThirdPersonStore, store}};
+}
+
+void Write(std::uint32_t offset, const std::vector<std::uint8_t>& bytes) {
+    auto* at = reinterpret_cast<std::uint8_t*>(game::Address(frames::kPlayerNodeScaleId, offset));
+    DWORD old = 0;
+    VirtualProtect(at, bytes.size(), PAGE_EXECUTE_READWRITE, &old);
+    std::memcpy(at, bytes.data(), bytes.size());
+    VirtualProtect(at, bytes.size(), old, &old);
+}
+
+std::vector<std::uint8_t> Read(std::uint32_t offset, std::size_t count) {
+    return game::ReadImage(game::Address(frames::kPlayerNodeScaleId, offset), count);
+}
+
+// The game's data has loaded once, so the guard finds every game object, and
+// nothing but the periodic steps runs: no detail or time lines.
+void PrepareFrames() {
+    static const bool dataLoaded = host::SendMessage(SFSE::MessagingInterface::kPostDataLoad) >= 0;
+    (void)dataLoaded;
+    for (bool* gate :
+         {&bFixSetScalePlayer, &bFixPlayerFacialExpression, &bFixNPCHeadtrackingAndMakeup, &bFixFlashlightUnEquip,
+          &bCompanionDrawSheatheWeaponAfterPlayerDelay, &bTestFixInfiniteQuestInitialization, &bFixCompanionEyeTracking,
+          &bCompanionEyeTrackingFixHeadTrackEyeContact, &bEyeContactNPCHello, &bKeepVanillaSpaceshipDecoration,
+          &bUseAnyWeaponInHandscanner, &bFixDialogueEyeContact, &bFixDialogueFacialExpressionCompanions,
+          &bFixSpaceshipCombatCrewDialogueCoolDown, &bFixCameraActorCollision}) {
+        *gate = true;
+    }
+    bUpdateTimeLogger = false;
+    bDebugLogging = false;
+}
+
+void BM_Frame(benchmark::State& state) {
+    const bool withPlugin = state.range(0) != 0;
+    PrepareFrames();
+    const auto sites = VanillaSites();
+    std::vector<std::vector<std::uint8_t>> plugin;
+    for (const auto& site : sites) {
+        plugin.push_back(Read(site.offset, site.vanilla.size()));
+        if (!withPlugin) {
+            Write(site.offset, site.vanilla);
+        }
+    }
+    if (withPlugin && Read(frames::kFirstPersonCall, 5) == sites[0].vanilla) {
+        state.SkipWithError("the frame driver is not installed");
+    }
+    const auto readsBefore = game::ClockReads();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(frames::RunFrame());
+    }
+    state.counters["clock reads per frame"] = benchmark::Counter(static_cast<double>(game::ClockReads() - readsBefore) /
+                                                                 static_cast<double>(state.iterations()));
+    for (std::size_t i = 0; i < sites.size(); ++i) {
+        Write(sites[i].offset, plugin[i]);
+    }
+}
+BENCHMARK(BM_Frame)->ArgName("plugin")->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);
+
+} // namespace

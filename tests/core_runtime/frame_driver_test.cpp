@@ -1,0 +1,164 @@
+// The frame driver, through frames of the simulated game: the game's per-frame
+// node-scale code reaches it at its hooked call, and what it does shows in the
+// node, in the game's clock reads and in the game's own node update it calls.
+
+#include "RuntimeFixture.h"
+
+#include "Frames.h"
+#include "Ui.h"
+#include "World.h"
+
+#include "core/RuntimeGuard.h"
+#include "fixes/companions/EyeContactNPCHello.h"
+#include "fixes/player/PlayerSetScaleFix.h"
+#include "settings/SettingsVariables.h"
+
+#include <fmt/format.h>
+
+#include <chrono>
+
+namespace {
+
+using ktest::Runtime;
+namespace frames = game::frames;
+
+// The clock reads of one frame of the game.
+std::uint64_t ClockReadsOfAFrame() {
+    const auto before = game::ClockReads();
+    frames::RunFrame();
+    return game::ClockReads() - before;
+}
+
+class FrameDriver : public Runtime {
+  protected:
+    void Start(std::map<std::string, std::string> settings) {
+        Load(settings);
+        DataLoaded();
+    }
+};
+
+TEST_F(FrameDriver, ThePlayersScaleGoesIntoTheNodeBeforeTheGamesUpdateSeesIt) {
+    Start({{"bFixSetScalePlayer", "1"}});
+    frames::SetGameScale(0.5F);
+    PlayerSetScaleFix::fPlayerScale = 1.25F;
+    frames::Run(3);
+    EXPECT_EQ(frames::FirstPersonNode()->scale, 1.25F);
+    EXPECT_EQ(frames::FirstPersonNode()->worldScale, 1.25F);
+    const auto updates = frames::FirstPersonUpdates();
+    ASSERT_EQ(updates.size(), 3u);
+    for (const auto& update : updates) {
+        EXPECT_EQ(update.scaleSeen, 1.25F);
+    }
+}
+
+TEST_F(FrameDriver, WithTheScaleFixOffTheGameKeepsWritingItsOwnScale) {
+    Start({{"bFixFlashlightUnEquip", "1"}});
+    frames::SetGameScale(0.5F);
+    PlayerSetScaleFix::fPlayerScale = 1.25F;
+    frames::Run(2);
+    EXPECT_EQ(frames::FirstPersonNode()->scale, 0.5F);
+    const auto updates = frames::FirstPersonUpdates();
+    ASSERT_EQ(updates.size(), 2u);
+    EXPECT_EQ(updates[0].scaleSeen, 1.0F);
+    EXPECT_EQ(updates[1].scaleSeen, 0.5F);
+    // The driver ran all the same.
+    EXPECT_EQ(ClockReadsOfAFrame(), 4u);
+}
+
+TEST_F(FrameDriver, DetailLineTellsWhatWasWritten) {
+    Start({{"bFixSetScalePlayer", "1"}, {"bDebugLogging", "1"}});
+    const auto node = reinterpret_cast<std::uint64_t>(frames::FirstPersonNode());
+    frames::RunFrame();
+    frames::SetFirstPersonNodePresent(false);
+    PlayerSetScaleFix::fPlayerScale = 2.0F;
+    frames::RunFrame();
+    EXPECT_TRUE(LogHas(fmt::format("[info] [SetScalePlayerFunc1stP] called 1stP | param01 [{:X}] | param02 [1] | "
+                                   "bPatched [1] | scale address [{:X}] | fOrigScale [1.000000]",
+                                   node, node + 0x3C)))
+        << LogText();
+    EXPECT_TRUE(LogHas("[info] [SetScalePlayerFunc1stP] called 1stP | param01 [] | param02 [2] | bPatched [0] | scale "
+                       "address [3C] | fOrigScale [-1.000000]"));
+    // With no node the game passed, no node changed.
+    EXPECT_EQ(frames::FirstPersonNode()->scale, 1.0F);
+
+    bSetScaleLogForceDisabled = true;
+    frames::RunFrame();
+    EXPECT_EQ(LinesOf("SetScalePlayerFunc1stP").size(), 2u);
+}
+
+TEST_F(FrameDriver, WhileTheGuardHoldsOnlyTheFirstTimePointIsTaken) {
+    Start({{"bFixSetScalePlayer", "1"}});
+    // Free: four time points, one for each group of periodic steps.
+    EXPECT_EQ(ClockReadsOfAFrame(), 4u);
+    EXPECT_FALSE(bUnityInProcess);
+
+    game::ui::Open("PlayBinkMenu");
+    EXPECT_EQ(ClockReadsOfAFrame(), 1u);
+    EXPECT_TRUE(bUnityInProcess);
+    game::ui::Close("PlayBinkMenu");
+    EXPECT_EQ(ClockReadsOfAFrame(), 4u);
+
+    bUpdateTimeLogger = true;
+    EXPECT_EQ(ClockReadsOfAFrame(), 5u);
+    EXPECT_TRUE(LogHas("[info] [SetScalePlayerFunc1stP] function runtime: 0"));
+    bLogging = false;
+    EXPECT_EQ(ClockReadsOfAFrame(), 4u);
+}
+
+TEST_F(FrameDriver, TheGamesUpdateIsCalledEveryFrameWithItsArgumentsAndItsResultGoesBack) {
+    Start({{"bFixSetScalePlayer", "1"}});
+    game::SetResult(frames::kUpdateFirstPersonNodeId, 0xABCDEF);
+    EXPECT_EQ(frames::RunFrame(), 0xABCDEFu);
+    game::ui::Open("EndGameCreditsMenu");
+    EXPECT_EQ(frames::RunFrame(), 0xABCDEFu);
+    frames::SetFirstPersonNodePresent(false);
+    EXPECT_EQ(frames::RunFrame(), 0xABCDEFu);
+    const auto history = game::History(frames::kUpdateFirstPersonNodeId);
+    ASSERT_EQ(history.size(), 3u);
+    const auto node = reinterpret_cast<std::uint64_t>(frames::FirstPersonNode());
+    EXPECT_EQ(history[0].args[0], node);
+    EXPECT_EQ(history[1].args[0], node);
+    EXPECT_EQ(history[2].args[0], 0u);
+    for (std::size_t i = 0; i < history.size(); ++i) {
+        EXPECT_EQ(history[i].args[1], i + 1);
+    }
+}
+
+TEST_F(FrameDriver, TheLastActivatedActorExpiresAfter251MillisecondsAlsoWhileTheGuardHolds) {
+    Start({{"bFixSetScalePlayer", "1"}, {"bEyeContactNPCHello", "1"}});
+    auto* actor = game::world::CreateReference(0x0001C000, nullptr);
+    auto& activated = EyeContactNPCHello::LastActivatedActor;
+    // Activated ageMs before the next frame's first time point.
+    auto activateAged = [&](std::int64_t ageMs) {
+        activated.actor = actor;
+        activated.time = std::chrono::steady_clock::time_point(
+            std::chrono::nanoseconds(game::NowNs() + frames::kFrameMs * 1'000'000 - ageMs * 1'000'000));
+    };
+    struct Case {
+        bool guardHolds;
+        bool gate;
+        std::int64_t ageMs;
+        bool cleared;
+    };
+    const Case cases[] = {
+        {false, true, 250, false}, {false, true, 251, true},   {true, true, 250, false},
+        {true, true, 251, true},   {false, false, 400, false}, {true, true, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "guard " << c.guardHolds << " gate " << c.gate << " age " << c.ageMs);
+        if (c.guardHolds) {
+            game::ui::Open("PlayBinkMenu");
+        } else {
+            game::ui::Close("PlayBinkMenu");
+        }
+        bEyeContactNPCHello = c.gate;
+        activateAged(c.ageMs);
+        const auto time = activated.time;
+        frames::RunFrame();
+        EXPECT_EQ(bUnityInProcess, c.guardHolds);
+        EXPECT_EQ(activated.actor, c.cleared ? nullptr : actor);
+        EXPECT_EQ(activated.time, time);
+    }
+}
+
+} // namespace
