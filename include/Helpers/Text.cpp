@@ -59,6 +59,16 @@ std::uint32_t GetHexFormIDAsUInt(std::string text) {
         if (firstMark != std::string::npos && text[firstMark] == '-') {
             throw std::invalid_argument("negative form ID");
         }
+        // "0x" with no hexadecimal digit after it is the number 0 and then
+        // other text, as the C standard reads it; not every C library does.
+        if (firstMark != std::string::npos) {
+            const std::size_t at = firstMark + (text[firstMark] == '+' ? 1 : 0);
+            const bool bareMark =
+                at + 1 < text.size() && text[at] == '0' && (text[at + 1] == 'x' || text[at + 1] == 'X');
+            if (bareMark && (at + 2 == text.size() || !std::isxdigit(static_cast<unsigned char>(text[at + 2])))) {
+                text.resize(at + 1);
+            }
+        }
         const unsigned long long value = std::stoull(text, nullptr, 16);
         if (value > 0xFFFFFFFFULL) {
             throw std::out_of_range("form ID above 32 bits");

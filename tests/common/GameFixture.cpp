@@ -7,6 +7,12 @@
 
 namespace ktest {
 
+#if defined(_WIN32)
+namespace {
+constexpr const char* kSharedGameDir = "KORRELIND_TEST_GAME_DIR";
+}
+#endif
+
 host::PluginModule LinkedPlugin() {
     host::PluginModule m;
     m.name = "linked";
@@ -21,15 +27,24 @@ void GameFixture::SetUp() {
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
 #if defined(_WIN32)
-    // Test processes run side by side: each takes a folder that did not exist.
-    std::random_device random;
-    bool created = false;
-    for (int attempt = 0; attempt < 100 && !created; ++attempt) {
-        gameDir_ = std::filesystem::temp_directory_path() / ("korrelind-test-" + std::to_string(random()));
-        std::error_code ec;
-        created = std::filesystem::create_directory(gameDir_, ec);
+    // A death test runs the test again in a new process (there is no fork);
+    // that process works in the folder of the one that started it, which
+    // reads back the log written there.
+    if (const char* started = std::getenv(kSharedGameDir); started != nullptr && *started != '\0') {
+        gameDir_ = started;
+        sharedDir_ = true;
+    } else {
+        // Test processes run side by side: each takes a folder that did not exist.
+        std::random_device random;
+        bool created = false;
+        for (int attempt = 0; attempt < 100 && !created; ++attempt) {
+            gameDir_ = std::filesystem::temp_directory_path() / ("korrelind-test-" + std::to_string(random()));
+            std::error_code ec;
+            created = std::filesystem::create_directory(gameDir_, ec);
+        }
+        ASSERT_TRUE(created) << gameDir_.string();
+        _putenv((std::string(kSharedGameDir) + "=" + gameDir_.string()).c_str());
     }
-    ASSERT_TRUE(created) << gameDir_.string();
 #else
     ASSERT_NE(mkdtemp(buffer.data()), nullptr);
     gameDir_ = buffer.data();
@@ -42,6 +57,12 @@ void GameFixture::SetUp() {
 void GameFixture::TearDown() {
     std::error_code ec;
     std::filesystem::current_path(previousDir_, ec);
+    if (sharedDir_) {
+        return;
+    }
+#if defined(_WIN32)
+    _putenv((std::string(kSharedGameDir) + "=").c_str());
+#endif
     if (std::getenv("KORRELIND_KEEP_TEST_DIRS") == nullptr) {
         std::filesystem::remove_all(gameDir_, ec);
     }

@@ -46,6 +46,8 @@ class GameFixture : public ::testing::Test {
 
   private:
     std::filesystem::path previousDir_;
+    // The folder belongs to the process that started this one (a death test's).
+    bool sharedDir_ = false;
 };
 
 // "[level] text" for each line of a log written with the kit's pattern.
