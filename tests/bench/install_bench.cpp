@@ -10,6 +10,7 @@
 #include "WinServices.h"
 
 #include "Main/Main.h"
+#include "settings/Settings.h"
 #include "InstallGates.h"
 #include "SFSE/SFSE.h"
 
@@ -91,6 +92,15 @@ void BM_InstallPassEveryGateOn(benchmark::State& state) {
 }
 // Each pass takes a fresh trampoline; the count stays within what the host's pool and the memory near the image give.
 BENCHMARK(BM_InstallPassEveryGateOn)->Unit(benchmark::kMicrosecond)->Iterations(50);
+
+// The settings reading alone, the first step of the pass: what of the pass's
+// time is the two settings files read key by key.
+void BM_ReloadSettings(benchmark::State& state) {
+    for (auto _ : state) {
+        ReloadSettings();
+    }
+}
+BENCHMARK(BM_ReloadSettings)->Unit(benchmark::kMicrosecond)->Iterations(50);
 
 // One frame of the game: its first-person node-scale call, which the frame driver now stands in.
 void BM_GameFrame(benchmark::State& state) {
