@@ -87,7 +87,7 @@ ClassifiedValue ClassifyValue(const Value& value, const NullTextLines& lines, bo
         break;
     case Value::kBoolean:
         out.kindName = "Boolean";
-        out.text = value.value.boolean ? "True" : "False";
+        out.text = value.value.boolean == 1 ? "True" : "False";
         out.varType = 4;
         break;
     case Value::kInt:

@@ -33,11 +33,14 @@ bool ForcePersistent(RE::TESObjectREFR* theRef, bool bFlag01, bool bFlag02) {
     const std::uint64_t site = REL::ID(kPersistenceNativeId).address() + kSiteOffset;
     const std::vector<std::uint8_t> found = ReadBytes(site, kSiteSize);
     // No-operation bytes found here were left by a restore that failed: they
-    // are not the game's, and the bytes kept from before are restored instead.
-    if (found.size() == kSiteSize && found != kNoOperations) {
-        g_gameBytes = found;
-    }
+    // are not the game's, and the game's bytes kept from before go back instead.
+    std::vector<std::uint8_t> kept = found;
     if (found.size() == kSiteSize) {
+        if (found != kNoOperations) {
+            g_gameBytes = found;
+        } else if (g_gameBytes.size() == kSiteSize) {
+            kept = g_gameBytes;
+        }
         if (!WriteBytes(kNoOperations, site)) {
             LOG_ERROR("write bytes error (01)");
         }
@@ -46,8 +49,8 @@ bool ForcePersistent(RE::TESObjectREFR* theRef, bool bFlag01, bool bFlag02) {
     }
     using Fn = void (*)(void*, std::uint32_t, RE::TESObjectREFR*);
     REL::Relocation<Fn>{REL::ID(kPersistenceNativeId)}(nullptr, 0, theRef);
-    if (g_gameBytes.size() == kSiteSize) {
-        if (!WriteBytes(g_gameBytes, site)) {
+    if (kept.size() == kSiteSize) {
+        if (!WriteBytes(kept, site)) {
             LOG_ERROR("write bytes error (02)");
         }
     } else {

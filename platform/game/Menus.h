@@ -29,7 +29,7 @@ using Kind = RE::Scaleform::GFx::Value::ValueType;
 // One script variable as the movie keeps it.
 struct Variable {
     std::uint32_t kind = Kind::kUndefined; // with the managed bit for managed strings
-    bool boolean = false;
+    std::uint8_t boolean = 0;              // the movie's byte: 1 is true
     std::int32_t int32 = 0;
     std::uint32_t uint32 = 0;
     double number = 0.0;

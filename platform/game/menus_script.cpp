@@ -206,7 +206,7 @@ Variable Number(double value) {
 Variable Boolean(bool value) {
     Variable v;
     v.kind = Kind::kBoolean;
-    v.boolean = value;
+    v.boolean = value ? 1 : 0;
     return v;
 }
 

@@ -223,11 +223,12 @@ void HandleOnPostDataLoad(SFSE::MessagingInterface::Message* message) {
         }
         const float footDistance = boneDistance + 9.0F;
         float& foot = fActorFootIKDistanceSqrSetting->value.f;
-        if (foot >= footDistance) {
-            LOG_WARN("FootIK dist didn't need to be patched for FootIK fix");
-        } else {
+        // Unlike the bone distance, a value that is not a number is left alone.
+        if (foot < footDistance) {
             foot = footDistance;
             LOG_INFO("patched FootIK dist for FootIK fix");
+        } else {
+            LOG_WARN("FootIK dist didn't need to be patched for FootIK fix");
         }
     } else {
         LOG_WARN("skipped patching BoneLOD dist for FootIK fix");

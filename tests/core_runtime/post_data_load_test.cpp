@@ -216,7 +216,11 @@ TEST_P(FootDistances, RaiseTheGamesDistancesToTheFixsSquareOnly) {
     GameSetting(865616)->value.f = c.foot;
     DataLoaded();
     EXPECT_EQ(GameSetting(865598)->value.f, c.boneAfter);
-    EXPECT_EQ(GameSetting(865616)->value.f, c.footAfter);
+    if (std::isnan(c.footAfter)) {
+        EXPECT_TRUE(std::isnan(GameSetting(865616)->value.f));
+    } else {
+        EXPECT_EQ(GameSetting(865616)->value.f, c.footAfter);
+    }
     EXPECT_EQ(LogHas("[info] [HandleOnPostDataLoad] patched BoneLOD dist for FootIK fix"), c.bonePatched);
     EXPECT_EQ(LogHas("[warning] [HandleOnPostDataLoad] BoneLOD dist didn't need to be patched for FootIK fix"),
               !c.bonePatched);
@@ -232,6 +236,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, FootDistances,
                                            FootCase{"BothAbove", 150.0F, 200.0F, 150.0F, 200.0F, false, false},
                                            FootCase{"Exactly", 100.0F, 109.0F, 100.0F, 109.0F, false, false},
                                            FootCase{"BoneNotANumber", kNaN, 300.0F, 100.0F, 300.0F, true, false},
+                                           FootCase{"FootNotANumberIsLeftAlone", 150.0F, kNaN, 150.0F, kNaN, false,
+                                                    false},
                                            FootCase{"FootOnlyBelow", 120.0F, 108.5F, 120.0F, 109.0F, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -123,6 +123,11 @@ TEST_F(Menus, VariablesReadAsTextByTheirKind) {
         menus::SetVariable(kMenu, kPath, c.value);
         EXPECT_EQ(GetAS3VariableAsString(kMenu, kPath), c.text);
     }
+    // Only the byte 1 is true.
+    auto odd = menus::Boolean(true);
+    odd.boolean = 2;
+    menus::SetVariable(kMenu, kPath, odd);
+    EXPECT_EQ(GetAS3VariableAsString(kMenu, kPath), "False");
     EXPECT_EQ(menus::OutstandingManagedStrings(), 0) << "read holders give managed data back";
 }
 

@@ -2,6 +2,7 @@
 
 #include "Helpers/ExtraData.h"
 #include "Helpers/Persistence.h"
+#include "core/CodePatching.h"
 
 #include <algorithm>
 #include <thread>
@@ -95,6 +96,18 @@ TEST_F(Persistence, AFailedRestoreIsRepairedByTheNextCall) {
     EXPECT_TRUE(Promoted(second));
     EXPECT_TRUE(Errors().empty());
     EXPECT_EQ(world::PersistenceSiteBytes(), gameBytes_);
+}
+
+// Bytes that are no-operations already and nothing kept from before: they are
+// what the game has, so they are what goes back, with no read error.
+TEST_F(Persistence, NoOperationBytesFoundFirstAreRestoredAsFound) {
+    auto* ref = world::CreateReference(0x140, nullptr);
+    const std::vector<std::uint8_t> nops(5, 0x90);
+    ASSERT_TRUE(WriteBytes(nops, game::Address(world::kPersistenceNativeId, world::kPersistenceSiteOffset)));
+    SkipLines();
+    EXPECT_TRUE(ForcePersistent(ref));
+    EXPECT_TRUE(Errors().empty());
+    EXPECT_EQ(world::PersistenceSiteBytes(), nops);
 }
 
 TEST_F(Persistence, OverlappingCallsFromGameThreadsLeaveTheGamesBytes) {

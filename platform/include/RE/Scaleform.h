@@ -42,7 +42,7 @@ struct Value {
     };
 
     union Payload {
-        bool boolean;
+        std::uint8_t boolean; // the game's byte: 1 is true, any other value false
         std::int32_t int32;
         std::uint32_t uint32;
         double number;
