@@ -31,7 +31,7 @@ bool ForcePersistent(RE::TESObjectREFR* theRef, bool bFlag01, bool bFlag02) {
     }
     const std::lock_guard lock(g_sequenceMutex);
     const std::uint64_t site = REL::ID(kPersistenceNativeId).address() + kSiteOffset;
-    const std::vector<std::uint8_t> found = ReadBytes(site, kSiteSize);
+    const std::vector<std::uint8_t> found = ReadBytes(site, static_cast<std::int32_t>(kSiteSize));
     // No-operation bytes found here were left by a restore that failed: they
     // are not the game's, and the game's bytes kept from before go back instead.
     std::vector<std::uint8_t> kept = found;

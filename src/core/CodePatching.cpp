@@ -151,14 +151,15 @@ bool WriteBytes(std::vector<std::uint8_t> BytesToWrite, std::uint64_t TargetAddr
     return true;
 }
 
-std::vector<std::uint8_t> ReadBytes(std::uint64_t TargetAddress, std::size_t count) {
+std::vector<std::uint8_t> ReadBytes(std::uint64_t TargetAddress, std::int32_t count) {
     std::vector<std::uint8_t> bytes;
     if (TargetAddress == 0) {
         LOG_ERROR("TargetAddressBytePtr is nullptr");
         return bytes;
     }
     const auto* bytePtr = reinterpret_cast<const std::uint8_t*>(TargetAddress);
-    for (std::size_t i = 0; i < count; ++i, ++bytePtr) {
+    // A count below one reads nothing.
+    for (std::int32_t i = 0; i < count; ++i, ++bytePtr) {
         LOG_DEBUG("   (TargetAddress) Looping at ({})", i);
         if (bytePtr == nullptr) {
             LOG_ERROR("   (TargetAddress) original Byte ptr at ({}) is nullptr.", i);

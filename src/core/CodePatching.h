@@ -13,7 +13,7 @@ bool ReadCompareBytes(std::vector<std::uint8_t> BytesToCompareWith, std::uint64_
 // Writes the bytes under a lifted protection of the 200 bytes from TargetAddress.
 bool WriteBytes(std::vector<std::uint8_t> BytesToWrite, std::uint64_t TargetAddress);
 // Copies count bytes of the game's code, without touching its protection.
-std::vector<std::uint8_t> ReadBytes(std::uint64_t TargetAddress, std::size_t count);
+std::vector<std::uint8_t> ReadBytes(std::uint64_t TargetAddress, std::int32_t count);
 
 // One byte in upper-case hexadecimal without a leading zero.
 std::string ByteToHexString(std::uint8_t byte);

@@ -245,11 +245,20 @@ std::optional<std::string> PluginINIPath(const std::string& baseName, const std:
     return path;
 }
 
-// Anything at the path counts, a folder too. Whatever keeps the file system
-// from answering (no access, a device error) counts as absent.
+// Anything at the path counts, a folder or a link too (even one whose target
+// is gone). Whatever keeps the file system from answering (no access, a device
+// error, a link that cannot be followed) counts as absent.
 bool PathExists(const std::string& path) {
+    const auto native = WinServices::NativePath(path);
     std::error_code error;
-    return std::filesystem::exists(WinServices::NativePath(path), error) && !error;
+    if (std::filesystem::exists(native, error)) {
+        return true;
+    }
+    if (error) {
+        return false;
+    }
+    const auto entry = std::filesystem::symlink_status(native, error);
+    return !error && std::filesystem::is_symlink(entry);
 }
 
 bool HasOnly(std::string_view text, std::string_view accepted) {

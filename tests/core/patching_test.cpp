@@ -93,6 +93,8 @@ TEST_F(Patching, ZeroAddressAndEmptyVectorTouchNothing) {
     EXPECT_FALSE(ReadCompareBytes({0x40}, 0));
     EXPECT_FALSE(ReadCompareBytes({}, Site()));
     EXPECT_TRUE(ReadBytes(0, 4).empty());
+    EXPECT_TRUE(ReadBytes(Site(), -1).empty());
+    EXPECT_TRUE(ReadBytes(Site(), 0).empty());
     EXPECT_EQ(kwin::VirtualProtectCalls(), before);
     EXPECT_EQ(game::ReadImage(Site(), kSiteBytes.size()), kSiteBytes);
     EXPECT_EQ(NewMessages(), (std::vector<std::string>{

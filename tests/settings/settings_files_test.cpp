@@ -391,6 +391,18 @@ TEST_F(SettingsFixture, AFileSystemErrorCountsAsAbsentAndIsNoException) {
     LoadWithSettings();
     EXPECT_THAT(NewMessages(), Contains(kNoMainLine));
 }
+
+TEST_F(SettingsFixture, ALinkWhoseTargetIsGoneStillExists) {
+    std::error_code ec;
+    std::filesystem::create_symlink("Gone.ini", gameDir_ / "Data/SFSE/Plugins/Korrelind.ini", ec);
+    ASSERT_FALSE(ec) << ec.message();
+
+    EXPECT_TRUE(DoesPluginINIExist("Korrelind", ""));
+    // Nothing can be read through it: every key keeps its default.
+    EXPECT_EQ(GetPluginINIValue("Korrelind", "Settings", "bFixFootIK", ""), "");
+    LoadWithSettings();
+    EXPECT_THAT(NewMessages(), Not(Contains(kNoMainLine)));
+}
 #endif
 
 } // namespace
