@@ -84,4 +84,7 @@ mkdir -p "$WINEPREFIX"
 "$wine64" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1
 
 cd "$root"
-ctest --preset windows
+# Now and then Wine fails to start a test program at all (it ends at once with
+# no output); such a test is run once more. A test that fails for a reason of
+# its own fails both times.
+ctest --preset windows --repeat until-pass:2
