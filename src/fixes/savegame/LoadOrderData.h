@@ -4,6 +4,15 @@
 // that the reports and the mod-index notices use.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // The highest mod index the game has given out.
 std::uint32_t GetHighestModIndex();
+
+// The game's official master files, in the game's order.
+inline const std::vector<std::string> VanillaPlugins = {
+    "Starfield.esm",     "ShatteredSpace.esm", "BlueprintShips-Starfield.esm",
+    "Constellation.esm", "OldMars.esm",        "SFBGS003.esm",
+    "SFBGS004.esm",      "SFBGS006.esm",       "SFBGS007.esm",
+    "SFBGS008.esm"};
