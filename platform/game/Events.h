@@ -2,12 +2,25 @@
 
 // The game's event sources: the getters that hand them out, the registration
 // of sinks on them (identifier 34452), and the game raising an event to every
-// sink registered on a source, in the order of registration.
+// sink registered on a source, in the order of registration. The game keeps
+// a sink of its own on every source, registered at boot, so ahead of any
+// plugin's; it records what it got and can be told to answer stop.
 
 #include "RE/BSTEvent.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
+
+namespace RE {
+struct Actor;
+struct TESObjectCELL;
+struct TESObjectREFR;
+} // namespace RE
 
 namespace game::events {
 
@@ -32,20 +45,113 @@ inline constexpr std::uint64_t kSourceGetterIds[] = {
     107186,  // TESPlayerFollowerWarpEvent
 };
 
+// The game's events: the seventeen of the getters, in their order, and the
+// interface's menu open/close event.
+enum class Kind : std::uint8_t {
+    TESLoadGameEvent,
+    PlayerSetWeaponStateEvent,
+    TESEquipEvent,
+    BGSLocationLoadedEvent,
+    TESActivateEvent,
+    HomeShipSetEvent,
+    PlayerModifiedShipEvent,
+    ShipEditor_OnExitConfirmSaveAndExit,
+    TESCellFullyLoadedEvent,
+    SaveLoadEvent,
+    ReferenceSet3d,
+    ActorHeadAttachedEvent,
+    GravJumpEvent,
+    FirstThirdPersonSwitch,
+    PhotoMode_RefineSetting,
+    PhotoMode_StepperChanged,
+    TESPlayerFollowerWarpEvent,
+    MenuOpenCloseEvent,
+};
+inline constexpr std::size_t kKindCount = 18;
+static_assert(std::size(kSourceGetterIds) + 1 == kKindCount);
+
+const char* Name(Kind kind);
+std::optional<Kind> KindByName(std::string_view name);
+
+// ---- the game's own layouts of the events it raises ----
+struct NoData {
+    std::uint64_t pad;
+};
+struct CellData {
+    RE::TESObjectCELL* cell;
+};
+struct LocationData {
+    void* location;
+};
+struct ActivateData {
+    RE::TESObjectREFR* objectActivated;
+    RE::TESObjectREFR* actionRef;
+};
+struct EquipData {
+    RE::TESObjectREFR* actor;
+    std::uint32_t baseObject; // the item's form ID
+    std::uint32_t pad0C;
+    bool equipped;
+};
+struct GravJumpData {
+    RE::TESObjectREFR* ship;
+    std::int32_t state;
+    void* location;
+};
+struct ActorData {
+    RE::Actor* actor;
+};
+struct ReferenceData {
+    RE::TESObjectREFR* reference;
+};
+static_assert(offsetof(ActivateData, actionRef) == 0x08);
+static_assert(offsetof(GravJumpData, state) == 0x08 && offsetof(GravJumpData, location) == 0x10);
+
 // The source a getter hands out (after boot).
 void* Source(std::uint64_t getterId);
+// The source of the event (the menu's is the interface's, at 0x10).
+void* SourceOf(Kind kind);
 
-// The sinks registered on a source, in registration order.
+// The sinks registered on a source, in registration order, the game's own too.
 std::vector<RE::BSTEventDetail::SinkBase*> Sinks(const void* source);
+// The sinks on a source that are not the game's.
+std::vector<RE::BSTEventDetail::SinkBase*> OtherSinks(const void* source);
 
-// Raises the event on the source; a sink answering kStop ends the dispatch.
+// Raises the event on the source: each sink's ProcessEvent in order, called
+// as the game calls it (the sink's second virtual operation), until a sink
+// answers stop. The game's code raises its events from their causes (World
+// events, the interface); a test that calls this sends without a cause.
+void Raise(Kind kind, const void* source, const void* eventData);
 template <class Event> void Send(RE::BSTEventSource<Event>* source, const Event& event) {
-    for (auto* sink : Sinks(source)) {
-        if (static_cast<RE::BSTEventSink<Event>*>(sink)->ProcessEvent(event, source) ==
-            RE::BSEventNotifyControl::kStop) {
-            break;
-        }
-    }
+    Raise(Kind::MenuOpenCloseEvent, source, &event);
 }
+
+// ---- the game's own sinks ----
+class GameSink;
+// Registered on every source at boot, first.
+GameSink* BootSink(Kind kind);
+// A further game sink, registered now (after the ones already there).
+GameSink* AddGameSink(Kind kind);
+void SetAnswersStop(GameSink* sink, bool stop);
+int Received(const GameSink* sink);
+// The bytes of the last event the sink got (the game's layout's size).
+std::vector<std::uint8_t> LastEvent(const GameSink* sink);
+template <class Data> Data LastEventAs(const GameSink* sink) {
+    Data data{};
+    const auto bytes = LastEvent(sink);
+    if (bytes.size() >= sizeof(Data)) {
+        std::memcpy(&data, bytes.data(), sizeof(Data));
+    }
+    return data;
+}
+
+// ---- what the dispatch did ----
+struct Dispatch {
+    Kind kind;
+    // Each sink that was called, in order: "the game's sink" or the sink's class.
+    std::vector<std::string> reached;
+};
+std::vector<Dispatch> Dispatches();
+void ClearDispatches();
 
 } // namespace game::events

@@ -2,6 +2,7 @@
 
 #include "ActorState.h"
 
+#include "Events.h"
 #include "Game.h"
 #include "World.h"
 
@@ -48,18 +49,28 @@ constexpr std::size_t kGraphHolderOffset = 0x60;
 
 using VM = void*;
 
+constexpr events::NoData kNoEventData{};
+
+// The player drawing or sheathing is the player's weapon-state event.
+void ChangeWeaponState(RE::Actor* actor, std::uint32_t state) {
+    if (actor == nullptr) {
+        return;
+    }
+    SetWeaponState(actor, state);
+    if (actor == world::Player()) {
+        events::Raise(events::Kind::PlayerSetWeaponStateEvent,
+                      events::SourceOf(events::Kind::PlayerSetWeaponStateEvent), &kNoEventData);
+    }
+}
+
 void DrawWeaponNative(VM vm, std::uint32_t stack, RE::Actor* actor) {
     Record(kDrawWeaponNativeId, {Arg(vm), stack, Arg(actor)});
-    if (actor != nullptr) {
-        SetWeaponState(actor, 3);
-    }
+    ChangeWeaponState(actor, 3);
 }
 
 void SheatheWeaponNative(VM vm, std::uint32_t stack, RE::Actor* actor) {
     Record(kSheatheWeaponNativeId, {Arg(vm), stack, Arg(actor)});
-    if (actor != nullptr) {
-        SetWeaponState(actor, 0);
-    }
+    ChangeWeaponState(actor, 0);
 }
 
 void SetTemporaryReferenceImpl(RE::TESObjectREFR* ref, bool temporary) {

@@ -1,13 +1,22 @@
-// The game's event sources and the registration of sinks on them.
+// The game's event sources, the registration of sinks on them, the dispatch
+// and the game's own sinks.
 
 #include "Events.h"
 
 #include "Game.h"
+#include "Ui.h"
 
 #include <array>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <set>
+#include <typeinfo>
 #include <utility>
+
+#if defined(__GNUC__)
+#include <cxxabi.h>
+#endif
 
 namespace game::events {
 
@@ -16,19 +25,91 @@ namespace {
 constexpr std::size_t kGetterCount = std::size(kSourceGetterIds);
 std::array<void*, kGetterCount> g_sources{};
 
+struct KindInfo {
+    const char* name;
+    std::size_t size; // of the game's layout
+};
+constexpr std::array<KindInfo, kKindCount> kKinds = {{
+    {"TESLoadGameEvent", sizeof(NoData)},
+    {"PlayerSetWeaponStateEvent", sizeof(NoData)},
+    {"TESEquipEvent", sizeof(EquipData)},
+    {"BGSLocationLoadedEvent", sizeof(LocationData)},
+    {"TESActivateEvent", sizeof(ActivateData)},
+    {"HomeShipSetEvent", sizeof(NoData)},
+    {"PlayerModifiedShipEvent", sizeof(NoData)},
+    {"ShipEditor_OnExitConfirmSaveAndExit", sizeof(NoData)},
+    {"TESCellFullyLoadedEvent", sizeof(CellData)},
+    {"SaveLoadEvent", sizeof(NoData)},
+    {"ReferenceSet3d", sizeof(ReferenceData)},
+    {"ActorHeadAttachedEvent", sizeof(ActorData)},
+    {"GravJumpEvent", sizeof(GravJumpData)},
+    {"FirstThirdPersonSwitch", sizeof(NoData)},
+    {"PhotoMode_RefineSetting", sizeof(NoData)},
+    {"PhotoMode_StepperChanged", sizeof(NoData)},
+    {"TESPlayerFollowerWarpEvent", sizeof(NoData)},
+    {"MenuOpenCloseEvent", 16},
+}};
+
+// The game calls a sink's ProcessEvent as the sink's second virtual
+// operation. Under the Itanium ABI of our builds the virtual destructor takes
+// two entries of the table, so that operation is the third entry.
+#if defined(_MSC_VER)
+constexpr std::size_t kProcessEventEntry = 1;
+#else
+constexpr std::size_t kProcessEventEntry = 2;
+#endif
+using ProcessEventFn = RE::BSEventNotifyControl (*)(RE::BSTEventDetail::SinkBase*, const void*, const void*);
+
 std::mutex g_sinksMutex;
 std::map<const void*, std::vector<RE::BSTEventDetail::SinkBase*>>& SinkTable() {
     static std::map<const void*, std::vector<RE::BSTEventDetail::SinkBase*>> table;
     return table;
 }
 
-void AddEventSink(void* source, RE::BSTEventDetail::SinkBase* sink) {
-    Record(RE::kAddEventSinkId, {Arg(source), Arg(sink)});
+constexpr std::size_t kDispatchesKept = 256;
+std::mutex g_dispatchMutex;
+std::vector<Dispatch> g_dispatches;
+
+} // namespace
+
+// The game's own sink: records what it got; answers stop when told to.
+class GameSink final : public RE::BSTEventSink<NoData> {
+  public:
+    explicit GameSink(Kind kind) : kind_(kind) {}
+    RE::BSEventNotifyControl ProcessEvent(const NoData& event, RE::BSTEventSource<NoData>*) override {
+        std::lock_guard lock(mutex_);
+        ++received_;
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(&event);
+        last_.assign(bytes, bytes + kKinds[static_cast<std::size_t>(kind_)].size);
+        return stop_ ? RE::BSEventNotifyControl::kStop : RE::BSEventNotifyControl::kContinue;
+    }
+
+    Kind kind_;
+    mutable std::mutex mutex_;
+    int received_ = 0;
+    bool stop_ = false;
+    std::vector<std::uint8_t> last_;
+};
+
+namespace {
+
+std::array<GameSink*, kKindCount> g_bootSinks{};
+std::set<const RE::BSTEventDetail::SinkBase*>& GameSinks() {
+    static std::set<const RE::BSTEventDetail::SinkBase*> sinks;
+    return sinks;
+}
+
+void AddSink(void* source, RE::BSTEventDetail::SinkBase* sink) {
     if (source == nullptr || sink == nullptr) {
         return;
     }
     std::lock_guard lock(g_sinksMutex);
     SinkTable()[source].push_back(sink);
+}
+
+void AddEventSink(void* source, RE::BSTEventDetail::SinkBase* sink) {
+    Record(RE::kAddEventSinkId, {Arg(source), Arg(sink)});
+    AddSink(source, sink);
 }
 
 template <std::size_t I> void* GetSource() {
@@ -46,7 +127,54 @@ void CreateSources() {
     }
 }
 
+GameSink* NewGameSink(Kind kind) {
+    auto* sink = new GameSink(kind);
+    {
+        std::lock_guard lock(g_sinksMutex);
+        GameSinks().insert(sink);
+    }
+    // The game's own code adds it, not through the registration function.
+    AddSink(SourceOf(kind), sink);
+    return sink;
+}
+
+// After the interface is set up, so the menu source exists.
+void RegisterBootSinks() {
+    for (std::size_t i = 0; i < kKindCount; ++i) {
+        g_bootSinks[i] = NewGameSink(static_cast<Kind>(i));
+    }
+}
+
+std::string SinkName(const RE::BSTEventDetail::SinkBase* sink) {
+    if (GameSinks().count(sink) != 0) {
+        return "the game's sink";
+    }
+    const char* mangled = typeid(*sink).name();
+#if defined(__GNUC__)
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                     &std::free);
+    if (status == 0 && demangled) {
+        return demangled.get();
+    }
+#endif
+    return mangled;
+}
+
 } // namespace
+
+const char* Name(Kind kind) {
+    return kKinds[static_cast<std::size_t>(kind)].name;
+}
+
+std::optional<Kind> KindByName(std::string_view name) {
+    for (std::size_t i = 0; i < kKindCount; ++i) {
+        if (name == kKinds[i].name) {
+            return static_cast<Kind>(i);
+        }
+    }
+    return std::nullopt;
+}
 
 void* Source(std::uint64_t getterId) {
     for (std::size_t i = 0; i < kGetterCount; ++i) {
@@ -57,10 +185,80 @@ void* Source(std::uint64_t getterId) {
     return nullptr;
 }
 
+void* SourceOf(Kind kind) {
+    if (kind == Kind::MenuOpenCloseEvent) {
+        return ui::Interface()->GetMenuOpenCloseSource();
+    }
+    return g_sources[static_cast<std::size_t>(kind)];
+}
+
 std::vector<RE::BSTEventDetail::SinkBase*> Sinks(const void* source) {
     std::lock_guard lock(g_sinksMutex);
     const auto it = SinkTable().find(source);
     return it == SinkTable().end() ? std::vector<RE::BSTEventDetail::SinkBase*>{} : it->second;
+}
+
+std::vector<RE::BSTEventDetail::SinkBase*> OtherSinks(const void* source) {
+    std::vector<RE::BSTEventDetail::SinkBase*> others;
+    for (auto* sink : Sinks(source)) {
+        std::lock_guard lock(g_sinksMutex);
+        if (GameSinks().count(sink) == 0) {
+            others.push_back(sink);
+        }
+    }
+    return others;
+}
+
+void Raise(Kind kind, const void* source, const void* eventData) {
+    Dispatch dispatch{kind, {}};
+    for (auto* sink : Sinks(source)) {
+        {
+            std::lock_guard lock(g_sinksMutex);
+            dispatch.reached.push_back(SinkName(sink));
+        }
+        auto* const* table = *reinterpret_cast<void* const* const*>(sink);
+        const auto processEvent = reinterpret_cast<ProcessEventFn>(table[kProcessEventEntry]);
+        if (processEvent(sink, eventData, source) == RE::BSEventNotifyControl::kStop) {
+            break;
+        }
+    }
+    std::lock_guard lock(g_dispatchMutex);
+    if (g_dispatches.size() < kDispatchesKept) {
+        g_dispatches.push_back(std::move(dispatch));
+    }
+}
+
+GameSink* BootSink(Kind kind) {
+    return g_bootSinks[static_cast<std::size_t>(kind)];
+}
+
+GameSink* AddGameSink(Kind kind) {
+    return NewGameSink(kind);
+}
+
+void SetAnswersStop(GameSink* sink, bool stop) {
+    std::lock_guard lock(sink->mutex_);
+    sink->stop_ = stop;
+}
+
+int Received(const GameSink* sink) {
+    std::lock_guard lock(sink->mutex_);
+    return sink->received_;
+}
+
+std::vector<std::uint8_t> LastEvent(const GameSink* sink) {
+    std::lock_guard lock(sink->mutex_);
+    return sink->last_;
+}
+
+std::vector<Dispatch> Dispatches() {
+    std::lock_guard lock(g_dispatchMutex);
+    return g_dispatches;
+}
+
+void ClearDispatches() {
+    std::lock_guard lock(g_dispatchMutex);
+    g_dispatches.clear();
 }
 
 } // namespace game::events
@@ -70,4 +268,5 @@ GAME_AREA(Events) {
     game::DefineFunction(RE::kAddEventSinkId, &AddEventSink);
     DefineGetters(std::make_index_sequence<kGetterCount>{});
     game::OnBoot(&CreateSources);
+    game::OnBoot(&RegisterBootSinks, 1);
 }

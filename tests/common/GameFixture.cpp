@@ -1,5 +1,6 @@
 #include "GameFixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -146,6 +147,13 @@ bool GameFixture::LogHas(const std::string& message) const {
         }
     }
     return false;
+}
+
+std::vector<std::string> GameFixture::LogMessagesSince(std::size_t* seen) const {
+    const auto all = LogMessages();
+    std::vector<std::string> fresh(all.begin() + static_cast<std::ptrdiff_t>(std::min(*seen, all.size())), all.end());
+    *seen = all.size();
+    return fresh;
 }
 
 } // namespace ktest

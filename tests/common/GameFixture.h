@@ -41,6 +41,8 @@ class GameFixture : public ::testing::Test {
     // "[level] message".
     std::vector<std::string> LogMessages() const;
     bool LogHas(const std::string& message) const;
+    // The messages written since *seen, which then counts them all.
+    std::vector<std::string> LogMessagesSince(std::size_t* seen) const;
 
     std::filesystem::path gameDir_;
 

@@ -61,10 +61,11 @@ class Runtime : public GameFixture {
     static void DataLoaded() { host::SendMessage(SFSE::MessagingInterface::kPostDataLoad); }
 
     // The log's lines of one function, "[level] text" without the function.
-    std::vector<std::string> LinesOf(const std::string& function) const {
+    std::vector<std::string> LinesOf(const std::string& function) const { return LinesOf(LogMessages(), function); }
+    static std::vector<std::string> LinesOf(const std::vector<std::string>& messages, const std::string& function) {
         std::vector<std::string> lines;
         const std::string marker = "] [" + function + "] ";
-        for (const auto& m : LogMessages()) {
+        for (const auto& m : messages) {
             const auto at = m.find(marker);
             if (at != std::string::npos) {
                 lines.push_back(m.substr(0, at + 1) + " " + m.substr(at + marker.size()));

@@ -36,12 +36,13 @@ RE::Setting* GameSetting(std::uint64_t id) {
     return game::At<RE::Setting>(id);
 }
 
+// The sinks beside the game's own.
 std::size_t SinksOn(std::uint64_t getterId) {
-    return game::events::Sinks(game::events::Source(getterId)).size();
+    return game::events::OtherSinks(game::events::Source(getterId)).size();
 }
 
 std::size_t MenuSinks() {
-    return game::events::Sinks(game::ui::Interface()->GetMenuOpenCloseSource()).size();
+    return game::events::OtherSinks(game::ui::Interface()->GetMenuOpenCloseSource()).size();
 }
 
 // The lines of the sinks registered in every session, in their order.
