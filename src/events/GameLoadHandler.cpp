@@ -45,6 +45,10 @@
 #include <mutex>
 #include <string>
 
+// Every function here is a part of the game-load handler and logs under its name.
+#undef KORRELIND_LOG_FUNCTION
+#define KORRELIND_LOG_FUNCTION "HandleTESLoadGameEvent"
+
 bool bTESLoadGameEventReceived = false;
 
 namespace Events {
