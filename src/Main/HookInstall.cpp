@@ -106,7 +106,7 @@ bool FrameDriverNeeded() {
            bCompanionDrawSheatheWeaponAfterPlayerDelay || bTestFixInfiniteQuestInitialization ||
            bFixCompanionEyeTracking || bEyeContactNPCHello || bKeepVanillaSpaceshipDecoration ||
            bUseAnyWeaponInHandscanner || bFixDialogueEyeContact || bFixDialogueFacialExpressionCompanions ||
-           bFixSpaceshipCombatCrewDialogueCoolDown || bFixCameraActorCollision;
+           bFixSpaceshipCombatCrewDialogueCoolDown || bFixCameraActorCollision || bFixMenuActorSpacesuit;
 }
 
 bool InstallPlayerScaleAndFrameDriver() {

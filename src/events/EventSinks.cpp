@@ -9,6 +9,9 @@
 
 #include <cstring>
 
+// A game has been loaded since the plugin was (the game-load handler sets it).
+bool bTESLoadGameEventReceived = false;
+
 namespace Events {
 
 namespace {
@@ -69,16 +72,7 @@ KORRELIND_EVENT_SINK_BODY(FirstThirdPersonSwitch, FirstThirdPersonSwitch::Event)
 
 #undef KORRELIND_EVENT_SINK_BODY
 
+// Its ProcessEvent is the menu dispatcher's (MenuOpenCloseDispatcher.cpp).
 constinit Korrelind_MenuOpenCloseEventClass Korrelind_MenuOpenCloseEventClass::instance{};
-
-// The runtime guard holds the fixes still for a while after the credits menu
-// opens or closes; the other menus' reactions come with their handlers.
-RE::BSEventNotifyControl Korrelind_MenuOpenCloseEventClass::ProcessEvent(const RE::MenuOpenCloseEvent& event,
-                                                                         RE::BSTEventSource<RE::MenuOpenCloseEvent>*) {
-    if (std::strcmp(event.menuName.c_str(), "EndGameCreditsMenu") == 0) {
-        LastEndGameCreditsMenuOpenCloseTime = WinServices::SteadyNow();
-    }
-    return RE::BSEventNotifyControl::kContinue;
-}
 
 } // namespace Events

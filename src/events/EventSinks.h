@@ -16,6 +16,9 @@ struct BGSLocation;
 struct Actor;
 } // namespace RE
 
+// A game has been loaded since the plugin was.
+extern bool bTESLoadGameEventReceived;
+
 namespace Events {
 
 #define KORRELIND_EVENT_SOURCE(Event) static RE::BSTEventSource<Event>* GetEventSource()

@@ -3,10 +3,18 @@
 
 #include "fixes/companions/CompanionDrawSheatheWeaponAfterPlayer.h"
 
+#include "WinServices.h"
+
 std::chrono::steady_clock::time_point DialogueMenuCloseTime{};
+
+void RecordDialogueMenuCloseTime() {
+    DialogueMenuCloseTime = WinServices::SteadyNow();
+}
 
 namespace CompanionDrawSheatheWeaponAfterPlayer {
 
 void ApplyCompanionDrawSheatheWeaponAfterPlayer(std::chrono::steady_clock::time_point) {}
+
+void HandleCompanionDrawSheatheWeaponAfterPlayerFeature(bool) {}
 
 } // namespace CompanionDrawSheatheWeaponAfterPlayer

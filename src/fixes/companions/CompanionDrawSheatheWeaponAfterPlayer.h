@@ -8,9 +8,15 @@
 // When the dialogue menu last closed; the draw and sheathe timing waits from then.
 extern std::chrono::steady_clock::time_point DialogueMenuCloseTime;
 
+// The dialogue menu closed now.
+void RecordDialogueMenuCloseTime();
+
 namespace CompanionDrawSheatheWeaponAfterPlayer {
 
 // The per-frame step that carries out a due draw or sheathe request.
 void ApplyCompanionDrawSheatheWeaponAfterPlayer(std::chrono::steady_clock::time_point now);
+
+// The player's weapon changed state (or a loading screen closed): the companions follow.
+void HandleCompanionDrawSheatheWeaponAfterPlayerFeature(bool noImmediateChange);
 
 } // namespace CompanionDrawSheatheWeaponAfterPlayer

@@ -7,8 +7,14 @@ namespace CompanionEyeTrackingFix {
 
 void ApplyCompanionEyeTrackingFix() {}
 
+bool QueueEyeTrackingFix(RE::Actor*, int, bool) {
+    return false;
+}
+
 namespace HeadTrackEyeContact {
 void ApplyHeadTrackEyeContact(std::chrono::steady_clock::time_point) {}
+
+void ClearHeadTrackActors() {}
 } // namespace HeadTrackEyeContact
 
 } // namespace CompanionEyeTrackingFix

@@ -4,13 +4,26 @@
 // wrong moments, when the game decides whether their spacesuit shows. The fix takes
 // that decision over for companions.
 
+#include <chrono>
 #include <cstdint>
+#include <map>
 
 namespace RE {
 struct Actor;
 } // namespace RE
 
 namespace CompanionFacialExpressionFix {
+
+// What the hook knows of one companion.
+struct RegisteredActor {
+    bool bSuitShown = false;
+    std::chrono::steady_clock::time_point fixQueuedTime{};
+    bool bFixPending = false;
+    std::chrono::steady_clock::time_point lastFixTime{};
+};
+// The actors are only compared, never read through these maps.
+inline std::map<RE::Actor*, RegisteredActor> RegisteredActors;
+inline std::map<RE::Actor*, std::chrono::steady_clock::time_point> ActorsRecentlyAutoEquipped;
 
 namespace VFunc {
 struct VFuncStruct {

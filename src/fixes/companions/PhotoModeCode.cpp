@@ -17,4 +17,8 @@ void PhotoModeFuncsStruct::ApplyPhotoModeActorExpressionOverride(RE::Actor* acto
     OriginalFuncApplyPhotoModeActorExpressionOverride(actor);
 }
 
+void HandleOnPhotoModeOpen() {}
+
+void HandleOnPhotoModeClose() {}
+
 } // namespace PhotoModeCode

@@ -20,4 +20,9 @@ struct PhotoModeFuncsStruct {
     static inline decltype(&ApplyPhotoModeActorExpressionOverride) OriginalFuncApplyPhotoModeActorExpressionOverride =
         nullptr;
 };
+
+// Photo mode opened: the player's teammates become photo-mode actors.
+void HandleOnPhotoModeOpen();
+// Photo mode closed: the actors get their flags back and the lists are emptied.
+void HandleOnPhotoModeClose();
 } // namespace PhotoModeCode

@@ -22,4 +22,10 @@ std::uint64_t TargetFuncStruct::InvokeCallUpdateFade(std::uint64_t a1, std::uint
     return OriginalFuncInvokeCallUpdateFade(a1, a2, a3, a4, a5);
 }
 
+void HandleLoadingMenuOpenClose(bool) {}
+
+void HandleFaderMenuOpenClose(bool) {}
+
+void HandleMonocleMenuOpenClose(bool) {}
+
 } // namespace LoadingScreenOptions

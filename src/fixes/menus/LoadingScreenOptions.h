@@ -19,4 +19,9 @@ struct TargetFuncStruct {
     static inline decltype(&InvokeCallInitFade) OriginalFuncInvokeCallInitFade = nullptr;
     static inline decltype(&InvokeCallUpdateFade) OriginalFuncInvokeCallUpdateFade = nullptr;
 };
+
+// The options' reactions to the loading screen, the fader and the hand scanner opening (true) or closing.
+void HandleLoadingMenuOpenClose(bool bOpening);
+void HandleFaderMenuOpenClose(bool bOpening);
+void HandleMonocleMenuOpenClose(bool bOpening);
 } // namespace LoadingScreenOptions

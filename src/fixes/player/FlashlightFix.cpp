@@ -7,4 +7,8 @@ namespace FlashlightFix {
 
 void ApplyDelayedFlashlightFix(std::chrono::steady_clock::time_point) {}
 
+bool QueueFlashlightFix(std::string, bool, RE::Actor*, std::int32_t, std::int32_t) {
+    return false;
+}
+
 } // namespace FlashlightFix

@@ -4,10 +4,20 @@
 // The fix switches it back on once the game has settled.
 
 #include <chrono>
+#include <cstdint>
+#include <string>
+
+namespace RE {
+struct Actor;
+} // namespace RE
 
 namespace FlashlightFix {
 
 // The per-frame step that carries out the flashlight requests that are due.
 void ApplyDelayedFlashlightFix(std::chrono::steady_clock::time_point now);
+
+// Queues a flashlight request for the player; false when refused.
+bool QueueFlashlightFix(std::string sCaller, bool bFlag, RE::Actor* theActor, std::int32_t iDelay,
+                        std::int32_t iForcedState);
 
 } // namespace FlashlightFix

@@ -4,10 +4,22 @@
 // after loading screens and spacesuit changes. The fix patches their appearance again.
 
 #include <chrono>
+#include <cstdint>
+
+namespace RE {
+struct Actor;
+} // namespace RE
 
 namespace PatchAppearanceFix {
 
 // The per-frame step that carries out the appearance requests that are due.
 void ApplyDelayedPatchAppearance(std::chrono::steady_clock::time_point now);
+
+// Patches the actor now (no delay) or queues a request; false when refused.
+bool QueuePatchAppearance(RE::Actor* theActor, bool bDoUpdateChargen, bool bDoUpdateFull, bool bDoSkinToneUpdate,
+                          std::int32_t iDelay, bool bIgnoreReserved);
+
+// Empties the reserved-actor list, unless another caller is walking it.
+void TryToRemoveAllFromPatchAppearanceReserved();
 
 } // namespace PatchAppearanceFix

@@ -15,4 +15,7 @@ struct TargetFuncStruct {
     static bool IsScannableFunc(RE::TESObjectREFR* theRef);
     static inline decltype(&IsScannableFunc) OriginalFunc = nullptr;
 };
+
+// Marks the known planet resources around the player that the game does not count as scanned.
+void TryToScanNearbyKnownButUnscannedPlanetResources();
 } // namespace FixHandscannerMenuUnscannedPlanetResources

@@ -14,6 +14,10 @@ std::uint8_t KeepVanillaSpaceshipDecorationFuncStruct::CanItemBePlacedInContaine
 
 void TryToIteratePlayerShipInteriorCellAndFlagDecorationsAsNonClutter(std::chrono::steady_clock::time_point) {}
 
+void EnableSpacesuitEditorItemMover() {}
+
+void ClearAndRemoveAllStoredTempPlayerPlacedItems() {}
+
 } // namespace KeepVanillaSpaceshipDecoration
 
 std::uintptr_t GetSpaceshipEditorExitItemMoverHandlerAddress() {

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <vector>
 
 namespace RE {
 struct TESObjectREFR;
@@ -16,6 +17,20 @@ namespace KeepVanillaSpaceshipDecoration {
 // When the pending ship-interior check was armed (also when the feature is installed).
 inline std::chrono::steady_clock::time_point ShipInteriorCheckTime{};
 
+// A decoration copy placed in place of the ship's original.
+struct PlacedDecorationRecord {
+    std::uint32_t originalFormID = 0;
+    RE::TESObjectREFR* homeShip = nullptr;
+    float x = 0.0F;
+    float y = 0.0F;
+    float z = 0.0F;
+};
+static_assert(sizeof(PlacedDecorationRecord) == 32);
+inline std::vector<PlacedDecorationRecord> PlacedDecorationRecords;
+
+// Items the ship editor moved for the player, to be taken out of the world when it closes.
+inline std::vector<RE::TESObjectREFR*> StoredTempPlayerPlacedItems;
+
 struct KeepVanillaSpaceshipDecorationFuncStruct {
     static std::uint8_t CanItemBePlacedInContainer(RE::TESObjectREFR* item);
     static inline decltype(&CanItemBePlacedInContainer) OriginalFunc = nullptr;
@@ -23,6 +38,11 @@ struct KeepVanillaSpaceshipDecorationFuncStruct {
 
 // The per-frame step of the ship-interior scan.
 void TryToIteratePlayerShipInteriorCellAndFlagDecorationsAsNonClutter(std::chrono::steady_clock::time_point now);
+
+// Lets the ship editor's exit move items into the cargo again.
+void EnableSpacesuitEditorItemMover();
+// Removes the items of StoredTempPlayerPlacedItems from the world and empties it.
+void ClearAndRemoveAllStoredTempPlayerPlacedItems();
 
 } // namespace KeepVanillaSpaceshipDecoration
 
