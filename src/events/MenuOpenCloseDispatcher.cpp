@@ -15,6 +15,7 @@
 #include "WinServices.h"
 #include "core/GameVariables.h"
 #include "core/RuntimeGuard.h"
+#include "events/EventHandlers.h"
 #include "events/EventSinks.h"
 #include "fixes/companions/CompanionDrawSheatheWeaponAfterPlayer.h"
 #include "fixes/companions/CompanionEyeTrackingFix.h"
@@ -37,10 +38,6 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-
-bool bDataMenuSubmenuWasActive = false;
-bool bSpaceshipEditorMenuOpen = false;
-bool bPlayerWeaponDrawnAtDialogueOpen = false;
 
 namespace {
 
@@ -76,7 +73,7 @@ void StartDelayedMenuActorPatch() {
 }
 
 void ClearDataMenuStoredData() {
-    MenuActorSpacesuitFix::modelActorRef = nullptr;
+    modelActorRef = nullptr;
     bDataMenuSubmenuWasActive = false;
 }
 
@@ -216,7 +213,7 @@ void HandleLoadingMenuOpenClose(bool bOpening) {
     if (bOpening) {
         LOG_INFO("removing all facial expression fix queued companions");
         CompanionFacialExpressionFix::RegisteredActors.clear();
-        CompanionFacialExpressionFix::ActorsRecentlyAutoEquipped.clear();
+        ActorsRecentlyAutoEquipped.clear();
         if (bSaveLoadedOnce) {
             LOG_INFO("removing all reserved actors");
             PatchAppearanceFix::TryToRemoveAllFromPatchAppearanceReserved();

@@ -5,12 +5,7 @@
 // handlers of the loading screen, the title menu, the hand scanner, photo mode and
 // dialogue run from here.
 
-// A sub-menu of the data menu (the inventory, say) was opened while the data menu was.
-extern bool bDataMenuSubmenuWasActive;
-// The ship editor is open (kept only while bKeepVanillaSpaceshipDecoration is on).
-extern bool bSpaceshipEditorMenuOpen;
-// The player had a weapon drawn when the dialogue menu opened.
-extern bool bPlayerWeaponDrawnAtDialogueOpen;
+// The menu-state flags kept here are declared with the sinks (EventSinks.h).
 
 namespace Events {
 

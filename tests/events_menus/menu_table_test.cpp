@@ -9,6 +9,7 @@
 
 #include "WinServices.h"
 #include "core/RuntimeGuard.h"
+#include "events/EventSinks.h"
 #include "events/MenuOpenCloseDispatcher.h"
 #include "fixes/companions/FixDialogueEyeContact.h"
 

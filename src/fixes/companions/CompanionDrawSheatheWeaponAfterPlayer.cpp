@@ -13,8 +13,8 @@ void RecordDialogueMenuCloseTime() {
 
 namespace CompanionDrawSheatheWeaponAfterPlayer {
 
-void ApplyCompanionDrawSheatheWeaponAfterPlayer(std::chrono::steady_clock::time_point) {}
-
 void HandleCompanionDrawSheatheWeaponAfterPlayerFeature(bool) {}
+
+void ApplyCompanionDrawSheatheWeaponAfterPlayer(std::chrono::steady_clock::time_point) {}
 
 } // namespace CompanionDrawSheatheWeaponAfterPlayer

@@ -13,10 +13,10 @@ void RecordDialogueMenuCloseTime();
 
 namespace CompanionDrawSheatheWeaponAfterPlayer {
 
+// The feature's reaction to the player drawing or sheathing.
+void HandleCompanionDrawSheatheWeaponAfterPlayerFeature(bool noImmediateChange);
+
 // The per-frame step that carries out a due draw or sheathe request.
 void ApplyCompanionDrawSheatheWeaponAfterPlayer(std::chrono::steady_clock::time_point now);
-
-// The player's weapon changed state (or a loading screen closed): the companions follow.
-void HandleCompanionDrawSheatheWeaponAfterPlayerFeature(bool noImmediateChange);
 
 } // namespace CompanionDrawSheatheWeaponAfterPlayer

@@ -5,11 +5,11 @@
 
 namespace CompanionEyeTrackingFix {
 
-void ApplyCompanionEyeTrackingFix() {}
-
-bool QueueEyeTrackingFix(RE::Actor*, int, bool) {
+bool QueueEyeTrackingFix(RE::Actor*, std::int32_t, bool) {
     return false;
 }
+
+void ApplyCompanionEyeTrackingFix() {}
 
 namespace HeadTrackEyeContact {
 void ApplyHeadTrackEyeContact(std::chrono::steady_clock::time_point) {}

@@ -14,16 +14,21 @@ struct Actor;
 
 namespace CompanionFacialExpressionFix {
 
-// What the hook knows of one companion.
+// What the fix knows of one companion.
 struct RegisteredActor {
     bool bSuitShown = false;
     std::chrono::steady_clock::time_point fixQueuedTime{};
     bool bFixPending = false;
     std::chrono::steady_clock::time_point lastFixTime{};
 };
-// The actors are only compared, never read through these maps.
+
 inline std::map<RE::Actor*, RegisteredActor> RegisteredActors;
+} // namespace CompanionFacialExpressionFix
+
+// When each companion last put on its helmet or backpack by itself.
 inline std::map<RE::Actor*, std::chrono::steady_clock::time_point> ActorsRecentlyAutoEquipped;
+
+namespace CompanionFacialExpressionFix {
 
 namespace VFunc {
 struct VFuncStruct {

@@ -25,9 +25,9 @@ struct EyeTrackEntry {
     bool bNew = true;
     std::chrono::steady_clock::time_point lastInDialogueTime{};
 };
-inline std::vector<EyeTrackEntry> EyeTrackEntries;
 
-// A barter or container menu closed since the last full run of the step.
+inline std::vector<EyeTrackEntry> EyeTrackEntries;
+// A barter or container menu closed since the step last ran.
 inline bool bBarterOrContainerMenuOpened = false;
 
 // The per-frame step of the dialogue eye contact.

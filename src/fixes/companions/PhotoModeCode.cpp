@@ -17,8 +17,16 @@ void PhotoModeFuncsStruct::ApplyPhotoModeActorExpressionOverride(RE::Actor* acto
     OriginalFuncApplyPhotoModeActorExpressionOverride(actor);
 }
 
+void TryUpdateSelectedPhotoModeActor() {}
+
+bool AllowPhotoModeFacialExpressionOverride() {
+    return false;
+}
+
 void HandleOnPhotoModeOpen() {}
 
 void HandleOnPhotoModeClose() {}
 
 } // namespace PhotoModeCode
+
+void EvaluatePhotoModeExpressionOverride() {}

@@ -1,9 +1,11 @@
-// The game's gameplay options add experience modifiers the player may not want. The
-// option turns them off and keeps them off.
+// The game's difficulty options raise or lower the experience the player earns. The
+// option turns those experience modifiers off.
 
 #include "fixes/menus/GameplayOptionDisableXPModifiers.h"
 
 namespace GameplayOptionDisableXPModifiers {
+
+void ApplyGameplayOptionDisableXPModifiersFeature() {}
 
 void HandlePauseMenuClose() {}
 

@@ -1,11 +1,13 @@
 #pragma once
 
-// The game's gameplay options add experience modifiers the player may not want. The
-// option turns them off and keeps them off.
+// The game's difficulty options raise or lower the experience the player earns. The
+// option turns those experience modifiers off.
 
 namespace GameplayOptionDisableXPModifiers {
 
-// The pause menu closed: the player may have changed the gameplay options.
+// Applies the option as its settings ask, on each game load.
+void ApplyGameplayOptionDisableXPModifiersFeature();
+// Applies it again once the pause menu has closed.
 void HandlePauseMenuClose();
 
 } // namespace GameplayOptionDisableXPModifiers

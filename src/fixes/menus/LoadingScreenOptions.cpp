@@ -22,6 +22,8 @@ std::uint64_t TargetFuncStruct::InvokeCallUpdateFade(std::uint64_t a1, std::uint
     return OriginalFuncInvokeCallUpdateFade(a1, a2, a3, a4, a5);
 }
 
+void HandleGravJumpEvent(RE::TESObjectREFR*, int, RE::BGSLocation*) {}
+
 void HandleLoadingMenuOpenClose(bool) {}
 
 void HandleFaderMenuOpenClose(bool) {}

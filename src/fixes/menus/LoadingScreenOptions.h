@@ -5,6 +5,14 @@
 
 #include <cstdint>
 
+namespace RE {
+struct TESObjectREFR;
+struct BGSLocation;
+} // namespace RE
+
+// The last fade asked for stays faded with no duration and no delay.
+inline bool bRecentQuickFade = false;
+
 namespace LoadingScreenOptions {
 
 struct TargetFuncStruct {
@@ -19,6 +27,11 @@ struct TargetFuncStruct {
     static inline decltype(&InvokeCallInitFade) OriginalFuncInvokeCallInitFade = nullptr;
     static inline decltype(&InvokeCallUpdateFade) OriginalFuncInvokeCallUpdateFade = nullptr;
 };
+
+// The home ship's grav jump has started and its fader menu has not closed yet.
+inline bool bGravJumpAnimStarted = false;
+
+void HandleGravJumpEvent(RE::TESObjectREFR* spaceshipRef, int iState, RE::BGSLocation* targetLocation);
 
 // The options' reactions to the loading screen, the fader and the hand scanner opening (true) or closing.
 void HandleLoadingMenuOpenClose(bool bOpening);

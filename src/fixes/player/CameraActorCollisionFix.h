@@ -18,7 +18,7 @@ struct TargetFuncStruct {
     static inline decltype(&ActorCollisionFunc) OriginalFunc = nullptr;
 };
 
-// Forgets the camera-collided actors (keeping those the camera is still inside with keepColliding).
+// Forgets the camera-collided actors (fading them back in unless keepColliding).
 void ClearCollidedActors(bool keepColliding);
 } // namespace CameraActorCollisionFix
 

@@ -5,10 +5,10 @@
 
 namespace FlashlightFix {
 
-void ApplyDelayedFlashlightFix(std::chrono::steady_clock::time_point) {}
-
 bool QueueFlashlightFix(std::string, bool, RE::Actor*, std::int32_t, std::int32_t) {
     return false;
 }
+
+void ApplyDelayedFlashlightFix(std::chrono::steady_clock::time_point) {}
 
 } // namespace FlashlightFix

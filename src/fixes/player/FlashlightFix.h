@@ -13,11 +13,11 @@ struct Actor;
 
 namespace FlashlightFix {
 
+// Queues a flashlight request for the player; false when refused.
+bool QueueFlashlightFix(std::string sCaller, bool bFlag = false, RE::Actor* theActor = nullptr, std::int32_t iDelay = 0,
+                        std::int32_t iForcedState = -1);
+
 // The per-frame step that carries out the flashlight requests that are due.
 void ApplyDelayedFlashlightFix(std::chrono::steady_clock::time_point now);
-
-// Queues a flashlight request for the player; false when refused.
-bool QueueFlashlightFix(std::string sCaller, bool bFlag, RE::Actor* theActor, std::int32_t iDelay,
-                        std::int32_t iForcedState);
 
 } // namespace FlashlightFix

@@ -11,10 +11,10 @@ namespace RE {
 struct Actor;
 } // namespace RE
 
-namespace MenuActorSpacesuitFix {
-
-// The inventory's menu actor, as the game handed it over or the patch found it.
+// The inventory's menu actor, as last found (not owned).
 inline RE::Actor* modelActorRef = nullptr;
+
+namespace MenuActorSpacesuitFix {
 
 struct InventoryMenuActorFuncStruct {
     static std::uint32_t* InventoryMenuActorFunc(std::uint64_t menuActor, std::uint32_t* a2);

@@ -5,11 +5,11 @@
 
 namespace PatchAppearanceFix {
 
-void ApplyDelayedPatchAppearance(std::chrono::steady_clock::time_point) {}
-
 bool QueuePatchAppearance(RE::Actor*, bool, bool, bool, std::int32_t, bool) {
     return false;
 }
+
+void ApplyDelayedPatchAppearance(std::chrono::steady_clock::time_point) {}
 
 void TryToRemoveAllFromPatchAppearanceReserved() {}
 

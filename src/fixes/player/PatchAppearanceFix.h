@@ -12,12 +12,12 @@ struct Actor;
 
 namespace PatchAppearanceFix {
 
-// The per-frame step that carries out the appearance requests that are due.
-void ApplyDelayedPatchAppearance(std::chrono::steady_clock::time_point now);
-
-// Patches the actor now (no delay) or queues a request; false when refused.
+// Patches the actor now (iDelay 0) or queues a request; false when refused.
 bool QueuePatchAppearance(RE::Actor* theActor, bool bDoUpdateChargen, bool bDoUpdateFull, bool bDoSkinToneUpdate,
                           std::int32_t iDelay, bool bIgnoreReserved);
+
+// The per-frame step that carries out the appearance requests that are due.
+void ApplyDelayedPatchAppearance(std::chrono::steady_clock::time_point now);
 
 // Empties the reserved-actor list, unless another caller is walking it.
 void TryToRemoveAllFromPatchAppearanceReserved();

@@ -12,9 +12,11 @@ std::uint8_t KeepVanillaSpaceshipDecorationFuncStruct::CanItemBePlacedInContaine
     return OriginalFunc(item);
 }
 
-void TryToIteratePlayerShipInteriorCellAndFlagDecorationsAsNonClutter(std::chrono::steady_clock::time_point) {}
-
 void EnableSpacesuitEditorItemMover() {}
+
+void DisableSpacesuitEditorItemMover() {}
+
+void TryToIteratePlayerShipInteriorCellAndFlagDecorationsAsNonClutter(std::chrono::steady_clock::time_point) {}
 
 void ClearAndRemoveAllStoredTempPlayerPlacedItems() {}
 

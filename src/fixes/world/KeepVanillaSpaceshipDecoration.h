@@ -14,19 +14,22 @@ struct TESObjectREFR;
 
 namespace KeepVanillaSpaceshipDecoration {
 
+// A ship-interior check waits for its delay.
+inline bool bShipInteriorCheckPending = false;
 // When the pending ship-interior check was armed (also when the feature is installed).
 inline std::chrono::steady_clock::time_point ShipInteriorCheckTime{};
 
-// A decoration copy placed in place of the ship's original.
+// One decoration original the fix replaced by a placed copy.
 struct PlacedDecorationRecord {
     std::uint32_t originalFormID = 0;
     RE::TESObjectREFR* homeShip = nullptr;
-    float x = 0.0F;
-    float y = 0.0F;
-    float z = 0.0F;
+    float position[3] = {};
 };
-static_assert(sizeof(PlacedDecorationRecord) == 32);
 inline std::vector<PlacedDecorationRecord> PlacedDecorationRecords;
+
+// Switch the ship editor's exit item mover back on, and off.
+void EnableSpacesuitEditorItemMover();
+void DisableSpacesuitEditorItemMover();
 
 // Items the ship editor moved for the player, to be taken out of the world when it closes.
 inline std::vector<RE::TESObjectREFR*> StoredTempPlayerPlacedItems;
@@ -39,8 +42,6 @@ struct KeepVanillaSpaceshipDecorationFuncStruct {
 // The per-frame step of the ship-interior scan.
 void TryToIteratePlayerShipInteriorCellAndFlagDecorationsAsNonClutter(std::chrono::steady_clock::time_point now);
 
-// Lets the ship editor's exit move items into the cargo again.
-void EnableSpacesuitEditorItemMover();
 // Removes the items of StoredTempPlayerPlacedItems from the world and empties it.
 void ClearAndRemoveAllStoredTempPlayerPlacedItems();
 
