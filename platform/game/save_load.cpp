@@ -91,6 +91,9 @@ void* CheckSaveGame(std::uint64_t manager, const char* name, std::int32_t a3, st
 std::uint32_t* FillBodyText(std::uint32_t* buffer, const char* text) {
     Record(sites::kFillConfirmFailedPreLoadChecksText, {Arg(buffer), Arg(text)});
     auto* body = reinterpret_cast<BoxBody*>(buffer);
+    if (body == nullptr) {
+        return nullptr;
+    }
     const std::size_t n = text != nullptr ? std::min(std::strlen(text), sizeof(body->text) - 1) : 0;
     if (n != 0) {
         std::memcpy(body->text, text, n);

@@ -6,6 +6,7 @@
 #include "Helpers/Descriptions.h"
 #include "Helpers/GameLock.h"
 #include "Helpers/Logging.h"
+#include "fixes/savegame/SaveGameLog.h"
 #include "Helpers/PluginFiles.h"
 #include "Main/Main.h"
 #include "core/CodePatching.h"
@@ -116,24 +117,28 @@ void AddForm(std::vector<PluginData>& plugins, RE::TESForm* form, const std::str
     const std::string description = GetFormDescription(form, true, true, true, true);
     RE::TESPackedFile* override = GetTESFileByModIndex(&form->modIndex, false);
     if (override == nullptr) {
-        LOG_WARN("TESForm {} has no override TESFile, skipping", description);
+        SAVEGAME_LOG_AS(::Log::Kind::Warn, "GetOrderedPluginData", "TESForm {} has no override TESFile, skipping",
+                        description);
         return;
     }
     const std::string overrideName = FileName(override);
     if (overrideName.empty()) {
-        LOG_ERROR("TESForm {} has override TESFile [{}] but this TESFile has no PluginName, skipping", description,
-                  GetAddressAsHexOrEmpty(reinterpret_cast<std::uint64_t>(override)));
+        SAVEGAME_LOG_AS(::Log::Kind::Error, "GetOrderedPluginData",
+                        "TESForm {} has override TESFile [{}] but this TESFile has no PluginName, skipping",
+                        description, GetAddressAsHexOrEmpty(reinterpret_cast<std::uint64_t>(override)));
         return;
     }
     RE::TESPackedFile* source = GetTESFileByModIndex(&form->modIndex, true);
     if (source == nullptr) {
-        LOG_WARN("TESForm {} has no source TESFile, skipping", description);
+        SAVEGAME_LOG_AS(::Log::Kind::Warn, "GetOrderedPluginData", "TESForm {} has no source TESFile, skipping",
+                        description);
         return;
     }
     const std::string sourceName = FileName(source);
     if (sourceName.empty()) {
-        LOG_ERROR("TESForm {} has source TESFile [{}] but this TESFile has no PluginName, skipping", description,
-                  GetAddressAsHexOrEmpty(reinterpret_cast<std::uint64_t>(source)));
+        SAVEGAME_LOG_AS(::Log::Kind::Error, "GetOrderedPluginData",
+                        "TESForm {} has source TESFile [{}] but this TESFile has no PluginName, skipping", description,
+                        GetAddressAsHexOrEmpty(reinterpret_cast<std::uint64_t>(source)));
         return;
     }
     const std::uint16_t modIndex = form->modIndex;
@@ -142,8 +147,9 @@ void AddForm(std::vector<PluginData>& plugins, RE::TESForm* form, const std::str
     const bool indexKnown = std::any_of(plugins.begin(), plugins.end(), [&](const PluginData& p) {
         return std::find(p.ModIndexes.begin(), p.ModIndexes.end(), modIndex) != p.ModIndexes.end();
     });
-    LOG_INFO("Crunching Plugin data by TESForm {} [Source: {}] [Override: {}] [PluginsSize: {}] [ModIndex: {}]",
-             description, sourceName, overrideName, plugins.size(), modIndex);
+    SAVEGAME_LOG_AS(::Log::Kind::Info, "GetOrderedPluginData",
+                    "Crunching Plugin data by TESForm {} [Source: {}] [Override: {}] [PluginsSize: {}] [ModIndex: {}]",
+                    description, sourceName, overrideName, plugins.size(), modIndex);
     if (record == plugins.end()) {
         PluginData data = NewRecord(override, modIndex);
         if (sourceName == overrideName) {

@@ -4,6 +4,7 @@
 #include "fixes/savegame/RestoreModsUninstalledWarning.h"
 
 #include "Helpers/Logging.h"
+#include "fixes/savegame/SaveGameLog.h"
 #include "Helpers/Text.h"
 #include "fixes/savegame/LoadOrderData.h"
 #include "fixes/savegame/SaveGameCode.h"
@@ -14,14 +15,7 @@
 #include <algorithm>
 #include <exception>
 
-// Lines written on behalf of the hook that asks.
-#define LOG_INFO_FOR(caller, ...)                                                                                      \
-    do {                                                                                                               \
-        if (::Log::Enabled(::Log::Kind::Info)) {                                                                       \
-            ::Log::Write(::Log::Kind::Info, spdlog::source_loc{__FILE__, __LINE__, SPDLOG_FUNCTION}, caller,           \
-                         fmt::format(__VA_ARGS__));                                                                    \
-        }                                                                                                              \
-    } while (0)
+#define LOG_INFO_FOR(function, ...) SAVEGAME_LOG_AS(::Log::Kind::Info, function, __VA_ARGS__)
 
 namespace RestoreModsUninstalledWarning {
 
