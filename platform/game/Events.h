@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -133,6 +134,8 @@ GameSink* BootSink(Kind kind);
 // A further game sink, registered now (after the ones already there).
 GameSink* AddGameSink(Kind kind);
 void SetAnswersStop(GameSink* sink, bool stop);
+// Game code the sink runs when it gets its event, before it answers.
+void SetOnEvent(GameSink* sink, std::function<void()> onEvent);
 int Received(const GameSink* sink);
 // The bytes of the last event the sink got (the game's layout's size).
 std::vector<std::uint8_t> LastEvent(const GameSink* sink);

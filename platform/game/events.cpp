@@ -81,6 +81,9 @@ class GameSink final : public RE::BSTEventSink<NoData> {
         ++received_;
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(&event);
         last_.assign(bytes, bytes + kKinds[static_cast<std::size_t>(kind_)].size);
+        if (onEvent_) {
+            onEvent_();
+        }
         return stop_ ? RE::BSEventNotifyControl::kStop : RE::BSEventNotifyControl::kContinue;
     }
 
@@ -89,6 +92,7 @@ class GameSink final : public RE::BSTEventSink<NoData> {
     int received_ = 0;
     bool stop_ = false;
     std::vector<std::uint8_t> last_;
+    std::function<void()> onEvent_;
 };
 
 namespace {
@@ -239,6 +243,11 @@ GameSink* AddGameSink(Kind kind) {
 void SetAnswersStop(GameSink* sink, bool stop) {
     std::lock_guard lock(sink->mutex_);
     sink->stop_ = stop;
+}
+
+void SetOnEvent(GameSink* sink, std::function<void()> onEvent) {
+    std::lock_guard lock(sink->mutex_);
+    sink->onEvent_ = std::move(onEvent);
 }
 
 int Received(const GameSink* sink) {
