@@ -41,6 +41,7 @@ using sites::kShipFastTravel;
 
 constexpr std::uint64_t kGravJumpSourceGetterId = 141814;
 constexpr std::uint64_t kLookupByHandleId = 72986;
+constexpr std::uint64_t kLoadGameSourceGetterId = 1868757;
 constexpr const char* kFaderMenu = "FaderMenu";
 constexpr const char* kLoadingMenu = "LoadingMenu";
 constexpr const char* kDataMenu = "DataMenu";
@@ -528,6 +529,12 @@ std::vector<std::string> LoadingMenuClips() {
 void SendGravJump(RE::TESObjectREFR* ship, std::int32_t state, void* location) {
     auto* source = static_cast<RE::BSTEventSource<GravJumpEvent>*>(events::Source(kGravJumpSourceGetterId));
     events::Send(source, GravJumpEvent{ship, state, location});
+}
+
+void SendGameLoaded() {
+    struct LoadGameEvent {};
+    auto* source = static_cast<RE::BSTEventSource<LoadGameEvent>*>(events::Source(kLoadGameSourceGetterId));
+    events::Send(source, LoadGameEvent{});
 }
 
 void SetPlayerSeat(RE::TESObjectREFR* seat) {

@@ -26,8 +26,8 @@
 
 namespace ktest {
 
-// The game-events side's calls of the fade handlers, made by the test's own
-// sinks for as long as the plugin registers none that make them.
+// The menu dispatcher's calls of the fade handlers, made by the test's own
+// sink for as long as the plugin's menu sink makes none.
 struct FadeMenuForwarder final : RE::BSTEventSink<RE::MenuOpenCloseEvent> {
     RE::BSEventNotifyControl ProcessEvent(const RE::MenuOpenCloseEvent& event,
                                           RE::BSTEventSource<RE::MenuOpenCloseEvent>*) override {
@@ -42,20 +42,9 @@ struct FadeMenuForwarder final : RE::BSTEventSink<RE::MenuOpenCloseEvent> {
         return RE::BSEventNotifyControl::kContinue;
     }
 };
-struct GravJumpForwarder final : RE::BSTEventSink<game::travel::GravJumpEvent> {
-    RE::BSEventNotifyControl ProcessEvent(const game::travel::GravJumpEvent& event,
-                                          RE::BSTEventSource<game::travel::GravJumpEvent>*) override {
-        LoadingScreenOptions::HandleGravJumpEvent(event.reference, event.state,
-                                                  static_cast<RE::BGSLocation*>(event.location));
-        return RE::BSEventNotifyControl::kContinue;
-    }
-};
 inline void ForwardFadeEvents() {
     static FadeMenuForwarder menus;
-    static GravJumpForwarder gravJump;
     game::ui::Interface()->GetMenuOpenCloseSource()->RegisterSink(&menus);
-    static_cast<RE::BSTEventSource<game::travel::GravJumpEvent>*>(game::events::Source(141814))
-        ->RegisterSink(&gravJump);
 }
 
 class MenusFixture : public GameFixture {

@@ -316,7 +316,7 @@ TEST_F(Fades, WithTheGroupOffAtLoadNothingOfItIsInTheGame) {
                              "skipped patching GameFadeOutFadeInNative 02 for LoadingScreenOptions",
                              "skipped patching InvokeCallInitFade for LoadingScreenOptions",
                              "skipped patching InvokeCallUpdateFade for LoadingScreenOptions"}) {
-        EXPECT_EQ(Count(std::string("[warning] [InstallLoadingScreens] ") + line), 1) << line;
+        EXPECT_EQ(Count(std::string("[warning] [HandleOnPluginLoad] ") + line), 1) << line;
     }
 }
 

@@ -26,8 +26,6 @@
 #include <stdexcept>
 #include <string>
 
-bool bRecentQuickFade = false;
-
 namespace {
 
 // Detail lines of the fade options: they need their own key besides bLogging.
@@ -110,9 +108,6 @@ bool IsPlayerInGravJumpShip() {
 }
 
 namespace LoadingScreenOptions {
-
-bool bGravJumpAnimStarted = false;
-bool bAcrylicEffectApplied = false;
 
 bool IsPlayerGunStateSupported() {
     if (!IsWeaponDrawn(PlayerChar)) {

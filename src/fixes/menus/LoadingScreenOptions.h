@@ -14,7 +14,7 @@ struct BGSLocation;
 } // namespace RE
 
 // The last fade request stays faded with no duration and no delay.
-extern bool bRecentQuickFade;
+inline bool bRecentQuickFade = false;
 
 // The player sits in the pilot seat of the home ship whose grav jump started.
 bool IsPlayerInGravJumpShip();
@@ -22,9 +22,9 @@ bool IsPlayerInGravJumpShip();
 namespace LoadingScreenOptions {
 
 // The home ship started a grav jump whose fader menu has not closed yet.
-extern bool bGravJumpAnimStarted;
+inline bool bGravJumpAnimStarted = false;
 // This fix put the blur on the world and has not taken it off yet.
-extern bool bAcrylicEffectApplied;
+inline bool bAcrylicEffectApplied = false;
 
 bool IsPlayerGunStateSupported();
 
