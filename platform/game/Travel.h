@@ -131,6 +131,8 @@ void SetTravelCondition(float value);
 // The game's own answer of the two permission tests (true: allowed).
 void SetFastTravelPermission(bool allowed);
 void SetOverEncumbered(bool encumbered);
+// How long the game takes between a confirmation box's target lookup and its text.
+void SetConfirmationDelayMs(std::uint64_t milliseconds);
 
 enum class Menu { Handscanner, SurfaceMap };
 struct TravelResult {

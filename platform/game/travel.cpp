@@ -67,6 +67,7 @@ struct State {
     bool permission = true;
     bool encumbered = false;
     std::string boxText;
+    std::uint64_t confirmationDelayMs = 0;
     bool encumbranceTested = false;
     std::vector<std::uint32_t> gameTravels;
     bool shipTravelled = false;
@@ -300,6 +301,15 @@ std::uint64_t BoxTextSurfaceMap(std::uint64_t a1, std::uint64_t a2, const char* 
     return 1;
 }
 
+void ConfirmationDelay() {
+    std::uint64_t delay = 0;
+    {
+        std::lock_guard lock(WorldMutex());
+        delay = S().confirmationDelayMs;
+    }
+    AdvanceMs(delay);
+}
+
 std::string ConfirmationText(RE::TESObjectREFR* marker) {
     const char* name = marker != nullptr ? marker->GetFormEditorID() : nullptr;
     return std::string("Fast travel to ") + (name != nullptr ? name : "this location") + "?";
@@ -310,6 +320,7 @@ std::string ConfirmationText(RE::TESObjectREFR* marker) {
 void HandscannerConfirm(std::uint32_t handle) {
     Record(kHandscannerConfirmId, {handle});
     const auto found = CallSite<std::uint64_t>(kHandscannerConfirmId, 0x58, std::uint64_t{0}, handle, std::uint64_t{0});
+    ConfirmationDelay();
     const std::string text = ConfirmationText(reinterpret_cast<RE::TESObjectREFR*>(found));
     unsigned long box = 0;
     CallSite<std::uint64_t>(kHandscannerConfirmId, 0x281, &box, text.c_str());
@@ -318,6 +329,7 @@ void HandscannerConfirm(std::uint32_t handle) {
 void SurfaceMapConfirm(std::uint32_t handle) {
     Record(kSurfaceMapConfirmId, {handle});
     const auto found = CallSite<std::uint64_t>(kSurfaceMapConfirmId, 0xA9, std::uint64_t{0}, &handle);
+    ConfirmationDelay();
     const std::string text = ConfirmationText(reinterpret_cast<RE::TESObjectREFR*>(found));
     CallSite<std::uint64_t>(kSurfaceMapConfirmId, 0x110, std::uint64_t{0}, std::uint64_t{0}, text.c_str(),
                             std::uint64_t{0}, std::uint32_t{0});
@@ -605,6 +617,11 @@ void SetTravelCondition(float value) {
 void SetFastTravelPermission(bool allowed) {
     std::lock_guard lock(WorldMutex());
     S().permission = allowed;
+}
+
+void SetConfirmationDelayMs(std::uint64_t milliseconds) {
+    std::lock_guard lock(WorldMutex());
+    S().confirmationDelayMs = milliseconds;
 }
 
 void SetOverEncumbered(bool encumbered) {

@@ -15,37 +15,13 @@
 #include "Ui.h"
 #include "World.h"
 
-#include "RE/BSTEvent.h"
-#include "RE/UI.h"
 #include "SFSE/SFSE.h"
-#include "fixes/menus/LoadingScreenOptions.h"
 
 #include <cstring>
 #include <map>
 #include <string>
 
 namespace ktest {
-
-// The menu dispatcher's calls of the fade handlers, made by the test's own
-// sink for as long as the plugin's menu sink makes none.
-struct FadeMenuForwarder final : RE::BSTEventSink<RE::MenuOpenCloseEvent> {
-    RE::BSEventNotifyControl ProcessEvent(const RE::MenuOpenCloseEvent& event,
-                                          RE::BSTEventSource<RE::MenuOpenCloseEvent>*) override {
-        const std::string name = event.menuName.c_str();
-        if (name == "FaderMenu") {
-            LoadingScreenOptions::HandleFaderMenuOpenClose(event.opening);
-        } else if (name == "LoadingMenu") {
-            LoadingScreenOptions::HandleLoadingMenuOpenClose(event.opening);
-        } else if (name == "MonocleMenu") {
-            LoadingScreenOptions::HandleMonocleMenuOpenClose(event.opening);
-        }
-        return RE::BSEventNotifyControl::kContinue;
-    }
-};
-inline void ForwardFadeEvents() {
-    static FadeMenuForwarder menus;
-    game::ui::Interface()->GetMenuOpenCloseSource()->RegisterSink(&menus);
-}
 
 class MenusFixture : public GameFixture {
   protected:
@@ -97,7 +73,6 @@ class MenusFixture : public GameFixture {
         if (dataLoaded) {
             host::SendMessage(SFSE::MessagingInterface::kPostDataLoad);
         }
-        ForwardFadeEvents();
     }
 
     // The settings file changed while the game runs (read again at the next reload).
