@@ -109,8 +109,9 @@ std::uint64_t SetScalePlayerFuncStruct::SetScalePlayerFunc1stP(std::uint64_t par
 
     // The greeting's actor expires also while the fixes stand still.
     auto& activated = EyeContactNPCHello::LastActivatedActor;
-    if (bEyeContactNPCHello && activated.actor != nullptr && t1 - activated.time >= kActivatedActorLifetime) {
-        activated.actor = nullptr;
+    if (bEyeContactNPCHello && activated.actor.load(std::memory_order_relaxed) != nullptr &&
+        t1 - activated.time.load(std::memory_order_relaxed) >= kActivatedActorLifetime) {
+        activated.actor.store(nullptr, std::memory_order_relaxed);
     }
 
     if (!bUnityInProcess) {
@@ -260,5 +261,7 @@ void ApplySavedPlayerScale() {
     }
     LOG_INFO("applied saved player scale [{:f}]", saved);
 }
+
+void ApplySavedPlayerScale() {}
 
 } // namespace PlayerSetScaleFix
