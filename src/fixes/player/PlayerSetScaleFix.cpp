@@ -262,6 +262,4 @@ void ApplySavedPlayerScale() {
     LOG_INFO("applied saved player scale [{:f}]", saved);
 }
 
-void ApplySavedPlayerScale() {}
-
 } // namespace PlayerSetScaleFix

@@ -43,7 +43,4 @@ bool SetScaleCommand(const RE::SCRIPT_PARAMETER* paramInfo, const char* compiled
                      RE::TESObjectREFR* containingObj, RE::Script* script, RE::ScriptLocals* locals, float* result,
                      std::uint32_t* opcodeOffset);
 
-// Runs the game's script function "SetScale" on the player with the saved scale.
-void ApplySavedPlayerScale();
-
 } // namespace PlayerSetScaleFix
