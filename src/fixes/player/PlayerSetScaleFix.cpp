@@ -55,8 +55,7 @@ RE::NiAVObject* Loaded3DOf(RE::TESObjectREFR* theRef) {
 
 // The game's node update sees the plugin's scale, written just before it.
 // The line belongs to the hook that called, so it carries the hook's name.
-void WriteNodeScale(std::string_view function, const char* what, std::uint64_t param01, std::uint64_t param02,
-                    const spdlog::source_loc& where) {
+void WriteNodeScale(const Log::Caller& caller, const char* what, std::uint64_t param01, std::uint64_t param02) {
     float fOrigScale = -1.0f;
     bool bPatched = false;
     if (param01 != 0) {
@@ -65,12 +64,11 @@ void WriteNodeScale(std::string_view function, const char* what, std::uint64_t p
         *scale = fPlayerScale.load(std::memory_order_relaxed);
         bPatched = true;
     }
-    if (!bSetScaleLogForceDisabled && Log::Enabled(Log::Kind::Debug)) {
-        Log::Write(
-            Log::Kind::Debug, where, function,
-            fmt::format("{} | param01 [{}] | param02 [{}] | bPatched [{}] | scale address [{}] | fOrigScale [{:f}]",
-                        what, GetAddressAsHex(param01, false), GetAddressAsHex(param02, false), bPatched ? 1 : 0,
-                        GetAddressAsHex(param01 + kNodeScaleOffset, false), fOrigScale));
+    if (!bSetScaleLogForceDisabled) {
+        LOG_DEBUG_AS(caller,
+                     "{} | param01 [{}] | param02 [{}] | bPatched [{}] | scale address [{}] | fOrigScale [{:f}]", what,
+                     GetAddressAsHex(param01, false), GetAddressAsHex(param02, false), bPatched ? 1 : 0,
+                     GetAddressAsHex(param01 + kNodeScaleOffset, false), fOrigScale);
     }
 }
 } // namespace
@@ -79,8 +77,7 @@ void WriteNodeScale(std::string_view function, const char* what, std::uint64_t p
 // runs from here, in a fixed order, and the game's own call comes last.
 std::uint64_t SetScalePlayerFuncStruct::SetScalePlayerFunc1stP(std::uint64_t param01, std::uint64_t param02) {
     if (bFixSetScalePlayer) {
-        WriteNodeScale(__func__, "called 1stP", param01, param02,
-                       spdlog::source_loc{__FILE__, __LINE__, SPDLOG_FUNCTION});
+        WriteNodeScale(LOG_CALLER, "called 1stP", param01, param02);
     }
 
     const auto t1 = WinServices::SteadyNow();
@@ -145,7 +142,7 @@ std::uint64_t SetScalePlayerFuncStruct::SetScalePlayerFunc1stP(std::uint64_t par
 }
 
 std::uint64_t SetScalePlayerFuncStruct::SetScalePlayerFunc3rdP(std::uint64_t param01, std::uint64_t param02) {
-    WriteNodeScale(__func__, "called 3rdP", param01, param02, spdlog::source_loc{__FILE__, __LINE__, SPDLOG_FUNCTION});
+    WriteNodeScale(LOG_CALLER, "called 3rdP", param01, param02);
     return OriginalFuncSetScalePlayerFunc3rdP(param01, param02);
 }
 
