@@ -21,6 +21,7 @@
 #include "fixes/console/InfiniteQuestInitializationFix.h"
 #include "fixes/player/CameraActorCollisionFix.h"
 #include "fixes/player/FlashlightFix.h"
+#include "fixes/player/MenuActorSpacesuitFix.h"
 #include "fixes/player/PatchAppearanceFix.h"
 #include "fixes/world/AnyWeaponInHandscanner.h"
 #include "fixes/world/KeepVanillaSpaceshipDecoration.h"
@@ -76,6 +77,10 @@ void WriteNodeScale(const Log::Caller& caller, const char* what, std::uint64_t p
 // The game calls this once per frame, so every periodic step of the plugin
 // runs from here, in a fixed order, and the game's own call comes last.
 std::uint64_t SetScalePlayerFuncStruct::SetScalePlayerFunc1stP(std::uint64_t param01, std::uint64_t param02) {
+    // The delayed menu-actor patches touch the interface and the menu actor, which
+    // belong to this thread; the guard does not hold them back.
+    MenuActorSpacesuitFix::RunHandedOverMenuActorPatches();
+
     if (bFixSetScalePlayer) {
         WriteNodeScale(LOG_CALLER, "called 1stP", param01, param02);
     }
