@@ -32,6 +32,8 @@ bool Collide(RE::Actor* actor);
 int CollisionPass(const std::vector<RE::Actor*>& actors);
 // How often the game's own reaction pushed the camera away from the actor.
 int Reactions(const RE::Actor* actor);
+// How many actors the game's process fade has faded out now.
+int FadedActors();
 // Whether the game's process fade has the actor faded out.
 bool ProcessFaded(const RE::Actor* actor);
 

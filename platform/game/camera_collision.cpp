@@ -130,6 +130,15 @@ int Reactions(const RE::Actor* actor) {
     return it != S().reactions.end() ? it->second : 0;
 }
 
+int FadedActors() {
+    std::lock_guard lock(WorldMutex());
+    int n = 0;
+    for (const auto& [actor, faded] : S().faded) {
+        n += faded ? 1 : 0;
+    }
+    return n;
+}
+
 bool ProcessFaded(const RE::Actor* actor) {
     std::lock_guard lock(WorldMutex());
     const auto it = S().faded.find(actor);
