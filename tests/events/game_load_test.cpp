@@ -332,6 +332,10 @@ TEST_F(GameLoad, TheSkinToneRefreshSkipsWhatItMustAndCountsTheHighActors) {
                                                 world::HandleOf(teammate),
                                                 world::HandleOf(npc)};
     world::SetHighActorHandles(handles);
+    // The game empties the list again before the loading screen closes, so only
+    // the game-load handler meets these odd entries.
+    game::events::SetOnEvent(game::events::AddGameSink(game::events::Kind::TESLoadGameEvent),
+                             [] { world::SetHighActorHandles({}); });
     world::LoadSaveGame();
     auto lines = NewLinesOf("HandleTESLoadGameEvent");
     const auto called = std::find(lines.begin(), lines.end(), "[info] called");
