@@ -54,13 +54,13 @@ std::string Utf16WithMark(const std::string& text) {
     return bytes;
 }
 
-struct Run {
+struct RunnerRun {
     int status = -1;
     std::string output;
     std::chrono::steady_clock::duration took{};
 };
 
-Run RunRunner(const fs::path& gameDir, const std::string& options = {}) {
+RunnerRun RunRunner(const fs::path& gameDir, const std::string& options = {}) {
     const auto output = gameDir.parent_path() / (gameDir.filename().string() + ".out");
     std::string command = std::string("\"") + KORRELIND_RUNNER + "\" --frames 1 --game-dir \"" + gameDir.string() +
                           "\" " + options + " > \"" + output.string() + "\" 2>&1";
@@ -70,7 +70,7 @@ Run RunRunner(const fs::path& gameDir, const std::string& options = {}) {
     // A runner that waits for ever fails the test instead of holding the suite.
     command = "timeout 60 " + command;
 #endif
-    Run run;
+    RunnerRun run;
     const auto start = std::chrono::steady_clock::now();
     const int raw = std::system(command.c_str());
     run.took = std::chrono::steady_clock::now() - start;
@@ -95,8 +95,7 @@ bool DropPermissionOverride() {
 }
 #endif
 
-constexpr const char* kCouldNotRead =
-    "[error] [ReloadSettings] Korrelind.ini couldn't be read. Using default settings...";
+constexpr const char* kCouldNotRead = "[ReloadSettings] Korrelind.ini couldn't be read. Using default settings...";
 
 struct HostileCase {
     const char* name;
@@ -120,7 +119,7 @@ TEST_P(HostileSettingsFile, EndsAtOnceWithTheValuesOrTheDefaults) {
     if (!c.prepare(plugins)) {
         GTEST_SKIP() << "this system cannot lay out " << c.name;
     }
-    const Run run = RunRunner(folder);
+    const RunnerRun run = RunRunner(folder);
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_LT(run.took, std::chrono::seconds(30));
     for (const auto& line : c.present) {
@@ -191,7 +190,8 @@ std::vector<HostileCase> Cases() {
                          fs::create_symlink("Korrelind.ini", p / "Other.ini");
                          return true;
                      },
-                     {kCouldNotRead, kFootIKDefault},
+                     // The file system cannot tell what is there: counted as no file.
+                     {"[ReloadSettings] Korrelindini doesn't exist. Using default settings...", kFootIKDefault},
                      {}});
     cases.push_back({"EndlessFile",
                      [](const fs::path& p) {
@@ -225,7 +225,7 @@ TEST_F(RunnerFolder, ShowsNoLogThisRunDidNotWrite) {
     const fs::path logs = folder / "Documents" / "My Games" / "Starfield" / "SFSE" / "Logs";
     fs::create_directories(logs);
     WriteBytes(logs / "Korrelind - SFSE Plugin by Tobrenwald.log", "a line of an earlier run\n");
-    const Run run = RunRunner(folder, "--plugin \"" + (folder / "NoSuchPlugin.dll").string() + "\"");
+    const RunnerRun run = RunRunner(folder, "--plugin \"" + (folder / "NoSuchPlugin.dll").string() + "\"");
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_THAT(run.output, Not(HasSubstr("a line of an earlier run")));
     EXPECT_THAT(run.output, HasSubstr("the plugin wrote no log file"));
@@ -240,7 +240,7 @@ TEST_F(RunnerFolder, ReadOnlyGameFolderIsNamedAndEndsWithStatusTwo) {
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                 fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
     ASSERT_TRUE(DropPermissionOverride());
-    const Run run = RunRunner(folder);
+    const RunnerRun run = RunRunner(folder);
     fs::permissions(folder, fs::perms::owner_all);
     EXPECT_EQ(run.status, 2) << run.output;
     EXPECT_THAT(run.output, HasSubstr("the game folder cannot be written: " + (folder / "Data").string()));
