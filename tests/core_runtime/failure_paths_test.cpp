@@ -100,12 +100,12 @@ TEST_F(Unprovided, EventSourceTheGameDoesNotHandOutIsNotRegisteredOn) {
     game::SetFail(kEquipSourceGetter);
     DataLoaded();
     EXPECT_GT(game::Calls(kEquipSourceGetter), 0);
-    EXPECT_TRUE(game::events::Sinks(game::events::Source(kEquipSourceGetter)).empty());
+    EXPECT_TRUE(game::events::OtherSinks(game::events::Source(kEquipSourceGetter)).empty());
     EXPECT_FALSE(LogHas("[info] [HandleOnPostDataLoad] registered for TESEquipEvent"));
     for (const auto& call : game::History(RE::kAddEventSinkId)) {
         EXPECT_NE(call.args.at(0), 0u);
     }
-    EXPECT_EQ(game::events::Sinks(game::events::Source(kLocationSourceGetter)).size(), 1u);
+    EXPECT_EQ(game::events::OtherSinks(game::events::Source(kLocationSourceGetter)).size(), 1u);
     EXPECT_TRUE(LogHas("[info] [HandleOnPostDataLoad] registered for BGSLocationLoadedEvent"));
     EXPECT_TRUE(LogHas("[info] [HandleOnPostDataLoad] installation complete"));
 }
