@@ -3,6 +3,7 @@
 #include "Game.h"
 #include "Host.h"
 #include "KWinControl.h"
+#include "Saves.h"
 #include "Session.h"
 #include "sites_table.h"
 
@@ -30,6 +31,7 @@ struct Args {
     std::string plugin;
     std::vector<std::string> consoleLines;
     std::vector<std::string> menus;
+    std::string selectSave;
     bool help = false;
     bool allOn = false;
     std::string error;
@@ -51,6 +53,12 @@ usage: korrelind-game [options]
   --menu NAME      opens the menu NAME a third of the way through the frames
                    and closes it at two thirds (repeatable), e.g.
                    --menu EndGameCreditsMenu
+  --select-save NAME
+                   after the frames, selects the save NAME (one of the
+                   default saves OfficialMasters, MissingPlugin and
+                   InactivePlugin the runner writes, or any .sfs of the save
+                   folder) in the load menu, loads it, answers yes to a box
+                   the game shows, and tells what the game did
   --all-on         switch every fix and option on in the game folder's
                    Korrelind.ini before the load (the compatibility mode,
                    which holds one hook back, and the debugging and logger
@@ -95,6 +103,10 @@ Args Parse(int argc, char** argv) {
         } else if (arg == "--menu") {
             if (const char* v = value("--menu")) {
                 a.menus.emplace_back(v);
+            }
+        } else if (arg == "--select-save") {
+            if (const char* v = value("--select-save")) {
+                a.selectSave = v;
             }
         } else if (arg == "--all-on") {
             a.allOn = true;
@@ -256,6 +268,7 @@ int main(int argc, char** argv) {
     game::Boot(boot);
     std::cout << "  game image:  Starfield.exe at 0x" << std::hex << game::Image().base << std::dec << " ("
               << game::Image().size / 1024 << " KiB)\n";
+    std::cout << "  saves:       " << runner::SetUpSaveGames() << "\n";
 
     const auto sitesBefore = runner::ReadInstallSites();
     const host::PluginModule plugin = host::OpenPlugin(pluginPath);
@@ -265,6 +278,10 @@ int main(int argc, char** argv) {
 
     if (kept) {
         runner::RunSession({args.frames, args.consoleLines, args.menus, LogFile(gameDir)});
+        if (!args.selectSave.empty()) {
+            runner::SelectSave(args.selectSave);
+        }
+        runner::PrintReports(gameDir);
     }
 
     Section("code sites the plugin changed");
