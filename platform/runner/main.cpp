@@ -4,6 +4,7 @@
 #include "Host.h"
 #include "KWinControl.h"
 #include "Saves.h"
+#include "Plays.h"
 #include "Session.h"
 #include "sites_table.h"
 
@@ -32,6 +33,7 @@ struct Args {
     std::vector<std::string> consoleLines;
     std::vector<std::string> menus;
     std::string selectSave;
+    std::vector<std::string> plays;
     bool help = false;
     bool allOn = false;
     std::string error;
@@ -64,6 +66,10 @@ usage: korrelind-game [options]
                    InactivePlugin the runner writes, or any .sfs of the save
                    folder) in the load menu, loads it, answers yes to a box
                    the game shows, and tells what the game did
+  --play NAME      plays a scene after the session and prints what the player
+                   sees (repeatable): grav-jump, near-travel-handscanner,
+                   near-travel-surfacemap, distant-travel-handscanner,
+                   distant-travel-surfacemap, star-map
   --all-on         switch every fix and option on in the game folder's
                    Korrelind.ini before the load (the compatibility mode,
                    which holds one hook back, and the debugging and logger
@@ -117,6 +123,13 @@ Args Parse(int argc, char** argv) {
         } else if (arg == "--select-save") {
             if (const char* v = value("--select-save")) {
                 a.selectSave = v;
+            }
+        } else if (arg == "--play") {
+            if (const char* v = value("--play")) {
+                a.plays.push_back(v);
+                if (!runner::IsPlay(v)) {
+                    a.error = std::string("--play takes one of the scene names, not ") + v;
+                }
             }
         } else if (arg == "--all-on") {
             a.allOn = true;
@@ -292,6 +305,7 @@ int main(int argc, char** argv) {
             runner::SelectSave(args.selectSave);
         }
         runner::PrintReports(gameDir);
+        runner::RunPlays(args.plays, std::cout);
     }
 
     Section("code sites the plugin changed");
