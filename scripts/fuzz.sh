@@ -19,14 +19,21 @@ bash scripts/setup.sh fuzz >/dev/null
 
 build="$PWD/build/fuzz"
 mkdir -p "$build/findings"
-for target in profile settings; do
+# The save reader's seeds are written by the simulated game's save writer.
+"$build/tests/fuzz/save_seeds" "$build/seeds-save_reader"
+for target in profile settings save_reader; do
     corpus="$build/corpus-$target"
     mkdir -p "$corpus"
+    seeds="$PWD/tests/fuzz/corpus/$target"
+    if [[ "$target" == save_reader ]]; then
+        seeds="$build/seeds-save_reader"
+    fi
     echo "fuzz: $target for ${seconds}s"
     # The working corpus first (libFuzzer adds to it), then the seeds.
-    "$build/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len=16384 -timeout=10 -rss_limit_mb=4096 \
-        -print_final_stats=1 -artifact_prefix="$build/findings/$target-" \
-        "$corpus" "$PWD/tests/fuzz/corpus/$target" 2>"$build/fuzz-$target.log" || {
+    # Per input: at most 10 seconds, 2 GB in all and 256 MB in one allocation.
+    "$build/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len=16384 -timeout=10 -rss_limit_mb=2048 \
+        -malloc_limit_mb=256 -print_final_stats=1 -artifact_prefix="$build/findings/$target-" \
+        "$corpus" "$seeds" 2>"$build/fuzz-$target.log" || {
         tail -n 60 "$build/fuzz-$target.log" >&2
         echo "fuzz: $target found a fault; the input is in $build/findings/" >&2
         exit 1

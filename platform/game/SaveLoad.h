@@ -64,6 +64,11 @@ Box ConfirmBox();
 // The player answers the box; yes loads the save the box was opened for.
 void AnswerBox(bool yes);
 
+// The event a load raises; it carries nothing the plugin reads. Its sinks are
+// the plugin's, so the type must not be local to the game's file (a compiler
+// would take the abstract sink for the only one there is).
+struct LoadGameEvent {};
+
 // The saves the game loaded, by name, in order.
 std::vector<std::string> LoadedSaves();
 

@@ -21,8 +21,6 @@ namespace {
 
 namespace sites = game::sites;
 
-// The event the load raises (it carries nothing the plugin reads).
-struct LoadGameEvent {};
 constexpr std::uint64_t kLoadGameEventSource = 1868757;
 
 // The box's body: a length and the text, as the game's message box keeps it.

@@ -3,6 +3,7 @@
 #include "Game.h"
 #include "Host.h"
 #include "KWinControl.h"
+#include "Saves.h"
 #include "Plays.h"
 #include "Session.h"
 #include "sites_table.h"
@@ -31,6 +32,7 @@ struct Args {
     std::string plugin;
     std::vector<std::string> consoleLines;
     std::vector<std::string> menus;
+    std::string selectSave;
     std::vector<std::string> plays;
     bool help = false;
     bool allOn = false;
@@ -58,6 +60,12 @@ usage: korrelind-game [options]
                    OUTER at two thirds, e.g. --menu DataMenu/InventoryMenu or,
                    with iMenuActorSpacesuitFixDelay set, the delayed patch of
                    --menu DataMenu/SpaceshipEditorMenu
+  --select-save NAME
+                   after the frames, selects the save NAME (one of the
+                   default saves OfficialMasters, MissingPlugin and
+                   InactivePlugin the runner writes, or any .sfs of the save
+                   folder) in the load menu, loads it, answers yes to a box
+                   the game shows, and tells what the game did
   --play NAME      plays a scene after the session and prints what the player
                    sees (repeatable): grav-jump, near-travel-handscanner,
                    near-travel-surfacemap, distant-travel-handscanner,
@@ -112,6 +120,10 @@ Args Parse(int argc, char** argv) {
                 } else {
                     a.menus.push_back(path);
                 }
+            }
+        } else if (arg == "--select-save") {
+            if (const char* v = value("--select-save")) {
+                a.selectSave = v;
             }
         } else if (arg == "--play") {
             if (const char* v = value("--play")) {
@@ -319,6 +331,7 @@ int main(int argc, char** argv) {
     game::Boot(boot);
     std::cout << "  game image:  Starfield.exe at 0x" << std::hex << game::Image().base << std::dec << " ("
               << game::Image().size / 1024 << " KiB)\n";
+    std::cout << "  saves:       " << runner::SetUpSaveGames() << "\n";
 
     const auto sitesBefore = runner::ReadInstallSites();
     const host::PluginModule plugin = host::OpenPlugin(pluginPath);
@@ -328,6 +341,10 @@ int main(int argc, char** argv) {
 
     if (kept) {
         runner::RunSession({args.frames, args.consoleLines, args.menus, LogFile(gameDir)});
+        if (!args.selectSave.empty()) {
+            runner::SelectSave(args.selectSave);
+        }
+        runner::PrintReports(gameDir);
         runner::RunPlays(args.plays, std::cout);
     }
 

@@ -158,6 +158,20 @@ TEST_F(LoadingMenu, TheDetailSwitchFollowsThePlayersWeapon) {
     }
 }
 
+TEST_F(LoadingMenu, TheDetailSwitchIsWrittenOnlyWhenItDiffers) {
+    StartWith({{"bEngineLoadOptimizer", "1"}});
+    game::actors::SetWeaponState(game::world::Player(), 0);
+    *LODPatchesGameFlag = true;
+    // The game's page is made read-only: a write of the same value would fault.
+    DWORD previous = 0;
+    ASSERT_TRUE(VirtualProtect(LODPatchesGameFlag, 1, PAGE_READONLY, &previous));
+    game::scenes::PassLoadDoor(exterior_);
+    DWORD readOnly = 0;
+    ASSERT_TRUE(VirtualProtect(LODPatchesGameFlag, 1, previous, &readOnly));
+    EXPECT_EQ(readOnly, static_cast<DWORD>(PAGE_READONLY));
+    EXPECT_TRUE(*LODPatchesGameFlag);
+}
+
 TEST_F(LoadingMenu, TheDetailSwitchIsLeftAloneWithoutItsPatches) {
     StartWith({{"bEngineLoadOptimizer", "1"}, {"bEngineLoadOptimizerLODPatches", "0"}});
     game::actors::SetWeaponState(game::world::Player(), 3);

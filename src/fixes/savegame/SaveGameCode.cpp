@@ -5,7 +5,6 @@
 
 #include "Helpers/Logging.h"
 #include "fixes/savegame/SaveGameLog.h"
-#include "Helpers/Text.h"
 #include "WinServices.h"
 #include "settings/SettingsVariables.h"
 
@@ -92,50 +91,58 @@ std::uint64_t PaddedSize(std::uint32_t size, std::uint32_t pad) {
     return blocks * pad;
 }
 
-// Every byte that cannot be part of a plugin name becomes the separator.
-std::string CleanBinary(const std::string& data) {
-    std::string cleaned(data);
-    for (auto& c : cleaned) {
-        const auto value = static_cast<std::int8_t>(c);
-        if (value < 32 || value > 125) {
-            c = '~';
-        }
+// A byte that can be part of a plugin name (32 to 125 as a signed byte); every
+// other byte separates names.
+constexpr std::array<bool, 256> kNameBytes = [] {
+    std::array<bool, 256> table{};
+    for (int b = 32; b <= 125; ++b) {
+        table[static_cast<std::size_t>(b)] = true;
     }
-    return cleaned;
+    return table;
+}();
+
+bool IsNameByte(char c) {
+    return kNameBytes[static_cast<unsigned char>(c)];
 }
 
-// The pieces between separators longer than three characters, and the piece
-// after the last separator.
-std::vector<std::string> SplitPieces(const std::string& cleaned) {
-    std::vector<std::string> pieces;
-    std::size_t start = 0;
-    for (;;) {
-        const auto end = cleaned.find('~', start);
-        if (end == std::string::npos) {
-            pieces.push_back(cleaned.substr(start));
-            return pieces;
+// The end of the first ".esm" in the piece, in any letter case; npos for none.
+std::size_t ExtensionEnd(std::string_view piece) {
+    for (std::size_t at = piece.find('.'); at != std::string_view::npos && at + 4 <= piece.size();
+         at = piece.find('.', at + 1)) {
+        if ((piece[at + 1] | 0x20) == 'e' && (piece[at + 2] | 0x20) == 's' && (piece[at + 3] | 0x20) == 'm') {
+            return at + 4;
         }
-        if (end - start > 3) {
-            pieces.push_back(cleaned.substr(start, end - start));
+    }
+    return std::string_view::npos;
+}
+
+// The pieces of the data between separators: those longer than three bytes
+// and the one after the last separator are counted; of them the ones that
+// hold ".esm" give a name, cut after it and spelled as saved. One pass, with
+// no copy of the data: a save's data is mostly separators.
+std::vector<std::string> PluginNamesIn(const std::string& data, std::size_t& pieces) {
+    std::vector<std::string> names;
+    pieces = 0;
+    const std::size_t n = data.size();
+    for (std::size_t start = 0;;) {
+        std::size_t end = start;
+        while (end < n && IsNameByte(data[end])) {
+            ++end;
+        }
+        const bool last = end == n;
+        const std::size_t length = end - start;
+        if (last || length > 3) {
+            ++pieces;
+            const std::string_view piece(data.data() + start, length);
+            if (const auto cut = ExtensionEnd(piece); length >= 4 && cut != std::string_view::npos) {
+                names.emplace_back(piece.substr(0, cut));
+            }
+        }
+        if (last) {
+            return names;
         }
         start = end + 1;
     }
-}
-
-// The pieces that hold ".esm", each cut after its first one, spelled as saved.
-std::vector<std::string> PluginNamesIn(const std::vector<std::string>& pieces) {
-    std::vector<std::string> names;
-    for (const auto& piece : pieces) {
-        if (piece.size() < 4) {
-            continue;
-        }
-        const auto at = ToLowerCopy(piece).find(".esm");
-        if (at == std::string::npos) {
-            continue;
-        }
-        names.push_back(piece.substr(0, at + 4));
-    }
-    return names;
 }
 
 bool ReadChunkTable(std::ifstream& stream, std::uintmax_t fileSize, SaveGameCode::StarfieldSaveGame* save,
@@ -211,6 +218,10 @@ void ReadChunks(std::ifstream& stream, std::uintmax_t fileSize, SaveGameCode::St
     ZlibInflater inflater;
     std::vector<std::uint8_t> buffer;
     const auto wanted = static_cast<std::size_t>(h.uncompressedDataSize);
+    // zlib gives at most 1032 bytes for each byte it reads: room for what the
+    // file can really hold, never for what its header merely claims.
+    constexpr std::uint64_t kMaxInflateRatio = 1032;
+    save->rawStringData.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(wanted, fileSize * kMaxInflateRatio)));
     for (std::size_t i = 0; i < save->compressedChunkSizes.size(); ++i) {
         const std::uint64_t padded = save->compressedChunkSizesWithPadding[i];
         const auto position = static_cast<std::uint64_t>(stream.tellg());
@@ -314,19 +325,15 @@ bool ReadSaveGame(const std::string& sSaveGameName, SaveGameCode::StarfieldSaveG
         return false;
     }
     SAVE_LOG_INFO("SaveGame->rawStringData.size [{}]", SaveGame->rawStringData.size());
-    const std::string sCleanedBinary = CleanBinary(SaveGame->rawStringData);
-    if (sCleanedBinary.empty()) {
-        SAVE_LOG_ERROR("sCleanedBinary is empty");
-        return false;
-    }
-    SAVE_LOG_INFO("sCleanedBinary.size [{}]", sCleanedBinary.size());
-    const auto pieces = SplitPieces(sCleanedBinary);
-    if (pieces.empty()) {
+    // The cleaned text has one byte for each byte of the data.
+    SAVE_LOG_INFO("sCleanedBinary.size [{}]", SaveGame->rawStringData.size());
+    std::size_t pieces = 0;
+    auto names = PluginNamesIn(SaveGame->rawStringData, pieces);
+    if (pieces == 0) {
         SAVE_LOG_ERROR("PluginNames.size == 0");
         return false;
     }
-    SAVE_LOG_INFO("PluginNames.size [{}]", pieces.size());
-    auto names = PluginNamesIn(pieces);
+    SAVE_LOG_INFO("PluginNames.size [{}]", pieces);
     for (std::size_t i = 0; i < names.size(); ++i) {
         SAVE_LOG_INFO("saved plugin [{}]  --->  [{}]", i, names[i]);
     }
