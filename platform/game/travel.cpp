@@ -538,14 +538,28 @@ std::vector<std::string> LoadingMenuClips() {
 
 // ---- grav jump, seats and the gun ----
 
+namespace {
+// The game knows a sink only by its table: the entry after the two
+// destructors processes the event. The sinks' own event types are the
+// plugin's, so the game calls through the table rather than a C++ type.
+template <class Event> void Dispatch(std::uint64_t getterId, const Event& event) {
+    void* source = events::Source(getterId);
+    for (auto* sink : events::Sinks(source)) {
+        using Process = RE::BSEventNotifyControl (*)(void*, const void*, void*);
+        void** table = *reinterpret_cast<void***>(sink);
+        if (reinterpret_cast<Process>(table[2])(sink, &event, source) == RE::BSEventNotifyControl::kStop) {
+            break;
+        }
+    }
+}
+} // namespace
+
 void SendGravJump(RE::TESObjectREFR* ship, std::int32_t state, void* location) {
-    auto* source = static_cast<RE::BSTEventSource<GravJumpEvent>*>(events::Source(kGravJumpSourceGetterId));
-    events::Send(source, GravJumpEvent{ship, state, location});
+    Dispatch(kGravJumpSourceGetterId, GravJumpEvent{ship, state, location});
 }
 
 void SendGameLoaded() {
-    auto* source = static_cast<RE::BSTEventSource<LoadGameEvent>*>(events::Source(kLoadGameSourceGetterId));
-    events::Send(source, LoadGameEvent{});
+    Dispatch(kLoadGameSourceGetterId, LoadGameEvent{});
 }
 
 void SetPlayerSeat(RE::TESObjectREFR* seat) {
