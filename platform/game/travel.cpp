@@ -15,6 +15,7 @@
 #include "RE/NiPointer.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
