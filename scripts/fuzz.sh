@@ -19,7 +19,7 @@ bash scripts/setup.sh fuzz >/dev/null
 
 build="$PWD/build/fuzz"
 mkdir -p "$build/findings"
-for target in profile settings; do
+for target in profile settings console_arguments; do
     corpus="$build/corpus-$target"
     mkdir -p "$corpus"
     echo "fuzz: $target for ${seconds}s"

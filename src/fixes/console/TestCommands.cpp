@@ -43,18 +43,6 @@ std::string NotLoadedLine(const char* command) {
     return fmt::format("ERROR: {} only works if a save game is loaded.", command);
 }
 
-// Every decoded text split on white space: a text the console passed as one
-// (a quoted one) gives its words, and no word keeps a separator of a join.
-std::vector<std::string> GetArgumentWords(const char* compiledParams) {
-    std::vector<std::string> words;
-    for (const auto& text : ParseConsoleCommandArguments(compiledParams)) {
-        for (auto& word : GetWordsInStringAsVector(text)) {
-            words.push_back(std::move(word));
-        }
-    }
-    return words;
-}
-
 // The optional abSilent word at the index; false unless it reads as true.
 bool ReadSilent(const std::vector<std::string>& words, std::size_t index) {
     bool silent = false;
@@ -212,7 +200,7 @@ struct FormTarget {
 };
 
 std::optional<Refusal> ReadFormTarget(const char* compiledParams, FormTarget& target) {
-    const auto words = GetArgumentWords(compiledParams);
+    const auto words = GetConsoleCommandArgumentWords(compiledParams);
     if (words.empty()) {
         return Refusal{"parameters.size == 0", "ERROR: not enough parameters provided; expected 'auFormID'"};
     }
@@ -293,7 +281,7 @@ bool ReturnFromLatentPapyrusFuncCommand(const RE::SCRIPT_PARAMETER*, const char*
         LOG_ERROR("{}", refusal->logLine);
         return Refused(refusal->consoleLine);
     }
-    const auto words = GetArgumentWords(compiledParams);
+    const auto words = GetConsoleCommandArgumentWords(compiledParams);
     if (words.size() < 2) {
         LOG_ERROR("parameters.size < 2 | size = {} | text: {}", words.size(), JoinStrings(words));
         return Refused("ERROR: not enough parameters provided; expected 'auStackID' and 'abReturnValue'");
@@ -338,7 +326,7 @@ bool RemoveAllBoundAliasScriptObjectsCommand(const RE::SCRIPT_PARAMETER*, const 
         LOG_ERROR("{}", refusal->logLine);
         return Refused(refusal->consoleLine);
     }
-    const auto words = GetArgumentWords(compiledParams);
+    const auto words = GetConsoleCommandArgumentWords(compiledParams);
     if (words.size() < 2) {
         LOG_ERROR("parameters.size < 2 | size = {} | text: {}", words.size(), JoinStrings(words));
         return Refused("ERROR: not enough parameters provided; expected 'auQuestID', 'asAliasName' and optionally "
