@@ -15,7 +15,8 @@ struct SessionOptions {
     int frames = 60;
     // Typed into the console after the first frame, in order.
     std::vector<std::string> consoleLines;
-    // Opened a third of the way through the frames, closed at two thirds.
+    // Opened a third of the way through the frames, closed at two thirds. A
+    // path "Outer/Inner" opens both; the inner one closes half way.
     std::vector<std::string> menus;
     // Run by a script after the first frame, with the console closed.
     std::vector<std::string> scriptLines;
