@@ -2,6 +2,7 @@
 
 #include "Session.h"
 
+#include "Camera.h"
 #include "Console.h"
 #include "ConsoleOutput.h"
 #include "Forms.h"
@@ -70,6 +71,18 @@ std::string FrameCallTarget() {
     return "the plugin's frame driver, through the jump at " + SiteText(target);
 }
 
+// What a scale typed in the console did, once the frames after it ran.
+void PrintScales() {
+    namespace frames = game::frames;
+    auto* player = game::world::Player();
+    std::printf("  after the frames: first-person node scale %f, third-person node scale %f, the player "
+                "reference's own scale %f\n",
+                static_cast<double>(frames::FirstPersonNode()->scale),
+                static_cast<double>(frames::ThirdPersonNode()->scale),
+                player != nullptr ? static_cast<double>(player->refScale) / 100.0 : 0.0);
+    std::cout << "  actors the camera faded: " << game::camera::FadedActors() << "\n";
+}
+
 void PrintConsole(const std::vector<ConsoleRecord>& records) {
     std::cout << "\n== console ==\n";
     if (records.empty()) {
@@ -86,6 +99,9 @@ void PrintConsole(const std::vector<ConsoleRecord>& records) {
         for (const auto& printed : r.run.printed) {
             std::cout << "    | " << printed << "\n";
         }
+    }
+    if (!records.empty()) {
+        PrintScales();
     }
 }
 
