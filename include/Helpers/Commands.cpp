@@ -35,10 +35,6 @@ ScriptFunction* ResolveTable(std::uint64_t id) {
     return reinterpret_cast<ScriptFunction*>(REL::ID(id).address());
 }
 
-std::uint16_t Read16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-
 // The game's lock of an extra-data list for one scope.
 class ListLock {
   public:
@@ -80,24 +76,6 @@ ScriptFunction* GetFirstScriptCommand() {
     }
     LOG_DEBUG("found script command at {}", GetCommandAddressAsHex(first));
     return first;
-}
-
-std::vector<std::string> ParseConsoleCommandArguments(const char* compiledParams) {
-    if (compiledParams == nullptr) {
-        return {};
-    }
-    // The count and every length are 16-bit little-endian fields: reading only
-    // their first byte would garble every argument after a long one.
-    const auto* p = reinterpret_cast<const std::uint8_t*>(compiledParams);
-    p += p[0] == 0x1C ? 8 : 4;
-    std::vector<std::string> arguments(Read16(p));
-    p += 2;
-    for (auto& argument : arguments) {
-        const std::uint16_t length = Read16(p);
-        argument.assign(reinterpret_cast<const char*>(p + 2), length);
-        p += length + 2;
-    }
-    return arguments;
 }
 
 RE::TESForm* GetFormFromFormIDString(std::string formIDText, std::vector<std::uint32_t> formTypes) {

@@ -25,6 +25,9 @@ RE::Script::SCRIPT_FUNCTION* GetFirstScriptCommand();
 
 // The argument texts of a compiled parameter block.
 std::vector<std::string> ParseConsoleCommandArguments(const char* compiledParams);
+// The white-space separated words of every argument text, in order: a text
+// the console passed as one (a quoted one) gives each of its words.
+std::vector<std::string> GetConsoleCommandArgumentWords(const char* compiledParams);
 
 // The form a hexadecimal form ID names, when its type is one of the list (an
 // empty list takes every type); null otherwise.

@@ -363,6 +363,15 @@ bool SetAS3Variable(std::string sMenuName, std::string sVariablePath, std::strin
     return false;
 }
 
+bool IsMenuOpen(const char* sMenuName, RE::UI* UIPassThru) {
+    auto* ui = UIPassThru != nullptr ? UIPassThru : *REL::Relocation<RE::UI**>{REL::ID(RE::kUISingletonId)};
+    if (ui == nullptr || sMenuName == nullptr) {
+        return false;
+    }
+    const RE::BSFixedString menuName(sMenuName);
+    return ui->IsMenuOpen(menuName);
+}
+
 void QueueMenuMessage(void* UIMessageQueue, const RE::BSFixedString* sMenuName, std::uint32_t messageKind) {
     using Fn = void (*)(void*, const RE::BSFixedString*, std::uint32_t);
     REL::Relocation<Fn>{REL::ID(kQueueMenuMessageId)}(UIMessageQueue, sMenuName, messageKind);

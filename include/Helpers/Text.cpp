@@ -4,7 +4,6 @@
 
 #include <cctype>
 #include <ctime>
-#include <iostream>
 #include <sstream>
 #include <stdexcept>
 
@@ -111,7 +110,6 @@ std::vector<std::string> GetWordsInStringAsVector(std::string text) {
         words.push_back(word);
     }
     for (const auto& w : words) {
-        std::cout << w << '\n';
         LOG_DEBUG("adding word to strings: {}", w);
     }
     LOG_DEBUG("strings.size = {}", words.size());

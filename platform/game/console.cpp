@@ -157,11 +157,6 @@ std::vector<std::string> Split(const std::string& line) {
     return words;
 }
 
-void Put16(std::vector<std::uint8_t>& out, std::size_t value) {
-    out.push_back(static_cast<std::uint8_t>(value & 0xFF));
-    out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
-}
-
 // "player." or a hexadecimal form ID before the command names its reference.
 bool SplitReference(std::string& command, RE::TESObjectREFR*& reference) {
     const auto dot = command.find('.');
@@ -210,29 +205,6 @@ Entry* Find(const std::string& name) {
         }
     }
     return nullptr;
-}
-
-std::vector<std::uint8_t> Compile(const std::vector<std::string>& words, const RE::TESObjectREFR* reference) {
-    std::vector<std::uint8_t> body;
-    Put16(body, words.size());
-    for (const auto& w : words) {
-        Put16(body, w.size());
-        body.insert(body.end(), w.begin(), w.end());
-    }
-    std::vector<std::uint8_t> block;
-    if (reference != nullptr) {
-        const auto formID = reinterpret_cast<const RE::TESForm*>(reference)->formID;
-        block = {kReferenceMarker, 0};
-        Put16(block, body.size());
-        for (int i = 0; i < 4; ++i) {
-            block.push_back(static_cast<std::uint8_t>((formID >> (8 * i)) & 0xFF));
-        }
-    } else {
-        block = {0, 0};
-        Put16(block, body.size());
-    }
-    block.insert(block.end(), body.begin(), body.end());
-    return block;
 }
 
 Run Type(const std::string& line, RE::TESObjectREFR* selected) {

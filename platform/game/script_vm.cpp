@@ -3,8 +3,10 @@
 #include "ScriptEngine.h"
 
 #include "Game.h"
+#include "ScriptObjects.h"
 #include "World.h"
 
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -73,7 +75,7 @@ void* HandlePolicySlot(RE::BSScript::IVirtualMachine*) {
 }
 
 std::uint64_t HandleOfObjectSlot(void*, std::uint32_t type, const void* object) {
-    return object != nullptr ? (static_cast<std::uint64_t>(type) << 48) | reinterpret_cast<std::uint64_t>(object) : 0;
+    return ObjectHandle(type, object);
 }
 
 void AddItemMethod(const QueuedCall& call) {
@@ -107,7 +109,11 @@ RE::BSScript::GameVM* TheGameVM() {
 // The machine lives in the game's VM singleton, which the world sets up first.
 void SetUpMachine() {
     static_assert(sizeof(RE::BSScript::GameVM) <= 0x100);
-    auto* machine = New<RE::BSScript::IVirtualMachine>();
+    // The machine is a large object: the plugin reads its list of running
+    // latent stacks at 0x3D08.
+    constexpr std::size_t kMachineSize = 0x4000;
+    auto* machine = static_cast<RE::BSScript::IVirtualMachine*>(ArenaAllocate(kMachineSize));
+    std::memset(static_cast<void*>(machine), 0, kMachineSize);
     machine->vtable = VTable(kMachineVTableId);
     E().machine = machine;
     E().policy = VTable(kHandlePolicyVTableId);

@@ -4,6 +4,8 @@
 
 #include "World.h"
 
+#include "InventoryStacks.h"
+
 #include "Forms.h"
 
 #include "RE/RTTI.h"
@@ -273,6 +275,7 @@ void SetProcessListsPresent(bool present) {
 
 RE::TBO_InstanceData* CreateInstanceData() {
     auto* data = New<RE::TBO_InstanceData>();
+    data->vtable = VTable(inventory::kInstanceDataVTableId);
     AddInstanceCount(data, 1);
     return data;
 }

@@ -15,7 +15,6 @@ namespace {
 constexpr std::uint64_t kAliasReferenceNativeId = 170713;
 constexpr std::uint64_t kClearAllAliasesId = 112476;
 constexpr std::uint64_t kStopQuestId = 112658;
-constexpr std::uint64_t kBeforeLatentReturnId = 110456;
 constexpr std::uint64_t kGameVMId = 878371;
 constexpr std::size_t kGameVMSize = 0x100;
 
@@ -102,7 +101,6 @@ GAME_AREA(WorldQuests) {
     game::DefineFunction(kAliasReferenceNativeId, &AliasReferenceNative);
     game::DefineFunction(kClearAllAliasesId, &ClearAllAliases);
     game::DefineFunction(kStopQuestId, &StopQuest);
-    game::DefineRecorder(kBeforeLatentReturnId);
     game::DefineObject(kGameVMId, 8);
     game::OnBoot(&SetUpGameForms, 0);
 }

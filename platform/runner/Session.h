@@ -4,6 +4,7 @@
 // data-loaded message, then frames, with console lines typed and menus opened
 // and closed along the way.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,6 +18,11 @@ struct SessionOptions {
     // Opened a third of the way through the frames, closed at two thirds. A
     // path "Outer/Inner" opens both; the inner one closes half way.
     std::vector<std::string> menus;
+    // Run by a script after the first frame, with the console closed.
+    std::vector<std::string> scriptLines;
+    // Quests (form IDs) whose start-up script waits in a latent call that
+    // never returns, from the first frame on.
+    std::vector<std::uint32_t> stalledQuests;
     // Printed, with the message boxes, when the plugin ends the game process
     // during the session.
     std::filesystem::path logFile;

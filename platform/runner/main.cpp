@@ -31,6 +31,8 @@ struct Args {
     int frames = 60;
     std::string plugin;
     std::vector<std::string> consoleLines;
+    std::vector<std::string> scriptLines;
+    std::vector<std::uint32_t> stalledQuests;
     std::vector<std::string> menus;
     std::string selectSave;
     std::vector<std::string> plays;
@@ -52,6 +54,14 @@ usage: korrelind-game [options]
                    this program)
   --console LINE   types LINE into the game's console after the first frame
                    (repeatable, typed in order), e.g. --console "SetTempRef 1"
+  --script-console LINE
+                   a script runs LINE as a console command after the first
+                   frame, with the console closed (repeatable)
+  --stall-quest ID a quest (hexadecimal form ID, created when missing) whose
+                   start-up script waits in a latent call that never returns;
+                   with bTestFixInfiniteQuestInitialization on, the plugin
+                   stops it after iTestInfiniteQuestInitializationTimeout ms
+                   (run enough frames: 16 ms each)
   --menu NAME      opens the menu NAME a third of the way through the frames
                    and closes it at two thirds (repeatable), e.g.
                    --menu EndGameCreditsMenu
@@ -111,6 +121,20 @@ Args Parse(int argc, char** argv) {
         } else if (arg == "--console") {
             if (const char* v = value("--console")) {
                 a.consoleLines.emplace_back(v);
+            }
+        } else if (arg == "--script-console") {
+            if (const char* v = value("--script-console")) {
+                a.scriptLines.emplace_back(v);
+            }
+        } else if (arg == "--stall-quest") {
+            if (const char* v = value("--stall-quest")) {
+                char* end = nullptr;
+                const unsigned long long id = std::strtoull(v, &end, 16);
+                if (end == v || *end != '\0' || id == 0 || id > 0xFFFFFFFFULL) {
+                    a.error = "--stall-quest takes a hexadecimal form ID from 1 to FFFFFFFF";
+                } else {
+                    a.stalledQuests.push_back(static_cast<std::uint32_t>(id));
+                }
             }
         } else if (arg == "--menu") {
             if (const char* v = value("--menu")) {
@@ -340,7 +364,14 @@ int main(int argc, char** argv) {
     const bool kept = report.outcome == host::Outcome::Loaded;
 
     if (kept) {
-        runner::RunSession({args.frames, args.consoleLines, args.menus, LogFile(gameDir)});
+        runner::SessionOptions session;
+        session.frames = args.frames;
+        session.consoleLines = args.consoleLines;
+        session.menus = args.menus;
+        session.scriptLines = args.scriptLines;
+        session.stalledQuests = args.stalledQuests;
+        session.logFile = LogFile(gameDir);
+        runner::RunSession(session);
         if (!args.selectSave.empty()) {
             runner::SelectSave(args.selectSave);
         }

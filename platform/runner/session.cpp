@@ -4,13 +4,18 @@
 
 #include "Camera.h"
 #include "Console.h"
+#include "ConsoleOutput.h"
+#include "Forms.h"
 #include "Frames.h"
 #include "Game.h"
 #include "Host.h"
 #include "KWinControl.h"
+#include "ScriptObjects.h"
+#include "StoryTeller.h"
 #include "Ui.h"
 #include "World.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -119,6 +124,72 @@ void PrintFrames(const FrameRecord& f, float scaleBefore) {
     std::cout << "\n";
 }
 
+struct ScriptRecord {
+    std::string line;
+    game::console::Run run;
+    std::uint64_t echoResult = 0;
+};
+
+void PrintScriptLines(const std::vector<ScriptRecord>& records) {
+    if (records.empty()) {
+        return;
+    }
+    std::cout << "\n== console commands run by scripts (console closed) ==\n";
+    for (const auto& r : records) {
+        std::cout << "  script> " << r.line << "\n";
+        if (r.run.printed.empty()) {
+            std::cout << "    nothing printed: the echo's print answered " << r.echoResult << "\n";
+        }
+        for (const auto& printed : r.run.printed) {
+            std::cout << "    | " << printed << "\n";
+        }
+    }
+}
+
+struct StalledQuest {
+    std::uint32_t formID = 0;
+    RE::TESQuest* quest = nullptr;
+    std::uint32_t stackID = 0;
+    std::uint64_t startNs = 0;
+};
+
+std::vector<StalledQuest> StallQuests(const std::vector<std::uint32_t>& formIDs) {
+    std::vector<StalledQuest> stalled;
+    std::uint32_t stackID = 0x5000;
+    for (const auto formID : formIDs) {
+        auto* quest = reinterpret_cast<RE::TESQuest*>(game::forms::Find(formID));
+        if (quest == nullptr) {
+            char name[32];
+            std::snprintf(name, sizeof(name), "StalledQuest%08X", formID);
+            quest = game::world::CreateQuest(formID, name);
+        }
+        game::quests::StallInitialisation(quest, 0, ++stackID);
+        stalled.push_back({formID, quest, stackID, game::NowNs()});
+    }
+    return stalled;
+}
+
+void PrintStalledQuests(const std::vector<StalledQuest>& stalled) {
+    if (stalled.empty()) {
+        return;
+    }
+    std::cout << "\n== stalled quests ==\n";
+    const auto initialising = game::quests::Initialising(0);
+    for (const auto& q : stalled) {
+        const bool still = std::find(initialising.begin(), initialising.end(), q.quest) != initialising.end();
+        const auto waited = (game::NowNs() - q.startNs) / 1'000'000;
+        std::printf("  quest %08X, waiting on stack %u: ", q.formID, q.stackID);
+        if (still) {
+            std::printf("still initialising after %llu ms\n", static_cast<unsigned long long>(waited));
+            continue;
+        }
+        const auto result = game::scripts::LatentResult(q.stackID);
+        std::printf("stopped (0x%04X at 0x114); its waiting script %s\n", q.quest->stage,
+                    result && result->type == RE::BSScript::Variable::kBool && result->value.b ? "received true"
+                                                                                               : "is still waiting");
+    }
+}
+
 // "DataMenu/InventoryMenu": the outer menu, then the menus opened inside it.
 std::vector<std::string> MenuPath(const std::string& entry) {
     std::vector<std::string> names;
@@ -192,7 +263,15 @@ void RunSession(const SessionOptions& options) {
     // A menu opened inside another closes half way, before the outer one.
     const int innerCloseAt = (openAt + closeAt) / 2 > openAt ? (openAt + closeAt) / 2 : closeAt;
     std::vector<ConsoleRecord> console;
+    std::vector<ScriptRecord> scripts;
     FrameRecord record;
+    // The watchdog waits for a loaded save: its loading screen opens and
+    // closes before play.
+    if (!options.stalledQuests.empty()) {
+        game::ui::Open("LoadingMenu");
+        game::ui::Close("LoadingMenu");
+    }
+    const auto stalled = StallQuests(options.stalledQuests);
     auto change = [&](const std::string& name, bool open) {
         std::cout << "  frame " << record.frames << ": " << name << (open ? " opens" : " closes") << "\n";
         open ? game::ui::Open(name) : game::ui::Close(name);
@@ -238,6 +317,10 @@ void RunSession(const SessionOptions& options) {
             for (const auto& line : options.consoleLines) {
                 console.push_back({line, game::console::Type(line)});
             }
+            for (const auto& line : options.scriptLines) {
+                auto run = game::console::Execute(line);
+                scripts.push_back({line, run, game::console::LastEchoResult()});
+            }
         }
         const bool closing = frame + 1 == closeAt || (closeAt <= openAt && frame + 1 == options.frames);
         if (frame + 1 == innerCloseAt || (closing && innerCloseAt == closeAt)) {
@@ -255,6 +338,8 @@ void RunSession(const SessionOptions& options) {
     }
     g_sessionRunning = false;
     PrintConsole(console);
+    PrintScriptLines(scripts);
+    PrintStalledQuests(stalled);
     PrintFrames(record, scaleBefore);
     PrintThreads();
 }

@@ -8,9 +8,12 @@
 #include "Frames.h"
 #include "Game.h"
 #include "Host.h"
+#include "StoryTeller.h"
+#include "World.h"
 #include "WinServices.h"
 
 #include "SFSE/SFSE.h"
+#include "core/RuntimeGuard.h"
 #include "settings/SettingsVariables.h"
 
 #include <benchmark/benchmark.h>
@@ -71,11 +74,32 @@ void PrepareFrames() {
     }
     bUpdateTimeLogger = false;
     bDebugLogging = false;
+    // A save is loaded, so the stalled-quest watchdog does its work; its
+    // quests never reach the timeout during a run.
+    bSaveLoadedOnce = true;
+    iTestInfiniteQuestInitializationTimeout = 0x7FFFFFFF;
+}
+
+// The quests the story teller keeps initialising during a run, each waiting
+// in a latent call.
+void SetInitialisingQuests(std::size_t count) {
+    static const std::vector<RE::TESQuest*> stalled = [] {
+        std::vector<RE::TESQuest*> quests;
+        for (std::uint32_t i = 0; i < 10; ++i) {
+            auto* quest = game::world::CreateQuest(0x0001F000 + i, "BenchStalledQuest");
+            game::quests::StallInitialisation(quest, 0, 0x9000 + i);
+            quests.push_back(quest);
+        }
+        return quests;
+    }();
+    game::quests::SetInitialising(
+        0, std::vector<RE::TESQuest*>(stalled.begin(), stalled.begin() + static_cast<std::ptrdiff_t>(count)));
 }
 
 void BM_Frame(benchmark::State& state) {
     const bool withPlugin = state.range(0) != 0;
     PrepareFrames();
+    SetInitialisingQuests(static_cast<std::size_t>(state.range(1)));
     const auto sites = VanillaSites();
     std::vector<std::vector<std::uint8_t>> plugin;
     for (const auto& site : sites) {
@@ -97,6 +121,13 @@ void BM_Frame(benchmark::State& state) {
         Write(sites[i].offset, plugin[i]);
     }
 }
-BENCHMARK(BM_Frame)->ArgName("plugin")->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);
+// The watchdog's share of a frame is the difference between 0 and 10 quests
+// being initialised.
+BENCHMARK(BM_Frame)
+    ->ArgNames({"plugin", "quests"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 10})
+    ->Unit(benchmark::kNanosecond);
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "InstallSupport.h"
 
 #include "SFSE/SFSE.h"
+#include "Ui.h"
 #include "WinServices.h"
 
 #include "fixes/companions/CompanionFacialExpressionFix.h"
@@ -198,6 +199,9 @@ TEST_F(InstallPass, EveryGateOnChangesTheCountedSitesAndTheGameReachesEachReplac
     // the game's arguments is its fix's own behaviour, shown through the game.
     const auto table = ReachTable();
     ASSERT_EQ(table.size(), 59u);
+    // The background-output fix passes a console line on only while the
+    // console shows it.
+    game::ui::Open("Console");
     for (const auto& row : table) {
         SCOPED_TRACE(testing::Message() << row.id << " + 0x" << std::hex << row.offset);
         const std::uintptr_t site = game::Address(row.id, row.offset);

@@ -149,7 +149,61 @@ template <class... Args> struct FunctionArguments : IFunctionArguments {
 
 } // namespace detail
 
+// What the machine keeps of the script objects bound to handles: its bind
+// interface, whose slot 5 unbinds every object of a handle.
+struct IObjectBindInterface {
+    static constexpr std::size_t kRemoveAllBoundObjectsSlot = 5;
+    using RemoveAllFn = void (*)(IObjectBindInterface*, std::uint64_t);
+
+    void** vtable; // 0x00
+
+    void RemoveAllBoundObjects(std::uint64_t handle) {
+        reinterpret_cast<RemoveAllFn>(vtable[kRemoveAllBoundObjectsSlot])(this, handle);
+    }
+};
+
+struct ObjectBindPolicy {
+    void** vtable;                       // 0x00
+    std::uint8_t pad08[0x8];             // 0x08
+    IObjectBindInterface* bindInterface; // 0x10
+};
+RE_OFFSET(ObjectBindPolicy, bindInterface, 0x10)
+
+// The identifiers of the stacks whose latent native call is still running.
+struct RunningLatentStacks {
+    std::uint32_t count; // 0x00
+    std::uint32_t pad04; // 0x04
+    std::uint32_t* ids;  // 0x08
+};
+RE_OFFSET(RunningLatentStacks, count, 0x00)
+RE_OFFSET(RunningLatentStacks, ids, 0x08)
+
 struct IVirtualMachine {
+    static constexpr std::size_t kResetAllBoundObjectsSlot = 36;
+    static constexpr std::size_t kReturnFromLatentSlot = 51;
+    static constexpr std::size_t kGetObjectHandlePolicySlot = 54;
+    static constexpr std::size_t kGetObjectBindPolicySlot = 56;
+    static constexpr std::size_t kRunningLatentStacksOffset = 0x3D08;
+    using ResetAllFn = void (*)(IVirtualMachine*, std::uint64_t);
+    using ReturnFromLatentFn = void (*)(IVirtualMachine*, std::uint32_t, const Variable*);
+    using BindPolicyFn = ObjectBindPolicy* (*)(IVirtualMachine*);
+
+    // Resets every script object bound to the handle to its initial state.
+    void ResetAllBoundObjects(std::uint64_t handle) {
+        reinterpret_cast<ResetAllFn>(vtable[kResetAllBoundObjectsSlot])(this, handle);
+    }
+    // Ends the stack's running latent call with the value.
+    void ReturnFromLatent(std::uint32_t stackID, const Variable& value) {
+        reinterpret_cast<ReturnFromLatentFn>(vtable[kReturnFromLatentSlot])(this, stackID, &value);
+    }
+    ObjectBindPolicy* GetObjectBindPolicy() {
+        return reinterpret_cast<BindPolicyFn>(vtable[kGetObjectBindPolicySlot])(this);
+    }
+    RunningLatentStacks* GetRunningLatentStacks() {
+        return reinterpret_cast<RunningLatentStacks*>(reinterpret_cast<std::uint8_t*>(this) +
+                                                      kRunningLatentStacksOffset);
+    }
+
     // The method dispatch: (machine, object handle, script name, method name,
     // arguments, out callback, flags) -> whether the machine queued the call.
     static constexpr std::size_t kDispatchMethodCallSlot = 0x188 / sizeof(void*);

@@ -6,6 +6,7 @@
 #include "RE/Offsets.h"
 #include "REL/Relocation.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace RE {
@@ -13,19 +14,70 @@ namespace RE {
 struct TESForm;
 struct TESBoundObject;
 struct BSExtraData;
+struct ExtraDataList;
+
+struct BGSKeywordForm;
 
 // The instance data of an item (its modifications); counted by the game.
 struct TBO_InstanceData {
+    static constexpr std::size_t kGetKeywordDataSlot = 1; // () -> BGSKeywordForm* (null: none)
+
     void** vtable;          // 0x00
     std::uint32_t refCount; // 0x08
     std::uint32_t pad0C;    // 0x0C
+
+    BGSKeywordForm* GetKeywordData() const {
+        using Fn = BGSKeywordForm* (*)(const TBO_InstanceData*);
+        return reinterpret_cast<Fn>(vtable[kGetKeywordDataSlot])(this);
+    }
 };
 RE_OFFSET(TBO_InstanceData, refCount, 0x08)
 
+// A stack's extra data is counted: the stack holds one count, and so does
+// every counted pointer to it. The kit's count operations have no game
+// identifier; the stand-in serves them from its own range.
+inline constexpr std::uint64_t kExtraDataListAddRefId = 90002003;
+inline constexpr std::uint64_t kExtraDataListReleaseId = 90002004;
+
+// The kit's counted pointer to a stack's extra data.
+class ExtraDataListPointer {
+  public:
+    ExtraDataListPointer() = default;
+    explicit ExtraDataListPointer(ExtraDataList* list) : ptr_(list) { AddRef(); }
+    ExtraDataListPointer(const ExtraDataListPointer& other) : ptr_(other.ptr_) { AddRef(); }
+    ExtraDataListPointer& operator=(const ExtraDataListPointer& other) {
+        if (this != &other) {
+            Release();
+            ptr_ = other.ptr_;
+            AddRef();
+        }
+        return *this;
+    }
+    ~ExtraDataListPointer() { Release(); }
+    ExtraDataList* get() const { return ptr_; }
+
+  private:
+    void AddRef() const {
+        if (ptr_ != nullptr) {
+            using Fn = void (*)(ExtraDataList*);
+            REL::Relocation<Fn>{REL::ID(kExtraDataListAddRefId)}(ptr_);
+        }
+    }
+    void Release() {
+        if (ptr_ != nullptr) {
+            using Fn = void (*)(ExtraDataList*);
+            REL::Relocation<Fn>{REL::ID(kExtraDataListReleaseId)}(ptr_);
+            ptr_ = nullptr;
+        }
+    }
+    ExtraDataList* ptr_ = nullptr;
+};
+static_assert(sizeof(ExtraDataListPointer) == 8);
+
 struct BGSInventoryItemStack {
-    BSExtraData* extra;  // 0x00
-    std::uint32_t count; // 0x08
-    std::uint32_t pad0C; // 0x0C
+    ExtraDataList* extra; // 0x00 counted
+    std::uint32_t count;  // 0x08
+    std::uint32_t pad0C;  // 0x0C
 };
 static_assert(sizeof(BGSInventoryItemStack) == 16);
 

@@ -18,9 +18,42 @@ struct Setting {
         char* s;
     };
 
+    enum class Type : std::uint32_t {
+        kUnknown = 0,
+        kBool = 1,
+        kFloat = 2,
+        kSignedInteger = 3,
+        kColor = 4,
+        kString = 5,
+        kUnsignedInteger = 6,
+    };
+
     void** vtable;    // 0x00
     Value value;      // 0x08
     const char* name; // 0x10 its first letter gives the type
+
+    Type GetType() const {
+        if (name == nullptr) {
+            return Type::kUnknown;
+        }
+        switch (name[0]) {
+        case 'b':
+            return Type::kBool;
+        case 'f':
+            return Type::kFloat;
+        case 'i':
+            return Type::kSignedInteger;
+        case 'r':
+            return Type::kColor;
+        case 's':
+        case 'S':
+            return Type::kString;
+        case 'u':
+            return Type::kUnsignedInteger;
+        default:
+            return Type::kUnknown;
+        }
+    }
 };
 RE_OFFSET(Setting, value, 0x08)
 RE_OFFSET(Setting, name, 0x10)

@@ -79,6 +79,16 @@ struct BGSKeywordForm {
     std::uint32_t numKeywords; // 0x20
     std::uint32_t pad24;       // 0x24
     BGSKeyword** keywords;     // 0x28
+
+    // Calls visit with each keyword, null entries left out, while it
+    // answers true.
+    template <class Visit> void ForEachKeyword(Visit visit) const {
+        for (std::uint32_t i = 0; keywords != nullptr && i < numKeywords; ++i) {
+            if (keywords[i] != nullptr && !visit(keywords[i])) {
+                return;
+            }
+        }
+    }
 };
 RE_OFFSET(BGSKeywordForm, numKeywords, 0x20)
 RE_OFFSET(BGSKeywordForm, keywords, 0x28)

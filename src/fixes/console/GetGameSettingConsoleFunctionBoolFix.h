@@ -12,7 +12,9 @@ struct ConsoleLog;
 namespace GetGameSettingConsoleFunctionBoolFix {
 
 struct TargetFuncStruct {
-    static void LogConsoleCall(RE::ConsoleLog* consoleLog, char* format, char* text);
+    // The game's console log, the text it would print as the value (its
+    // print takes it as a format), and the setting's name.
+    static void LogConsoleCall(RE::ConsoleLog* theConsoleLog, char* chReturnValue, char* chSettingName);
     static inline decltype(&LogConsoleCall) OriginalFunc = nullptr;
 };
 } // namespace GetGameSettingConsoleFunctionBoolFix
