@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace RE {
 struct TESObjectREFR;
@@ -13,7 +15,24 @@ struct TESObjectREFR;
 
 namespace KeepVanillaSpaceshipDecoration {
 
-// When the pending ship-interior check was armed (also when the feature is installed).
+// True once the install pass found the game's own bytes at the item mover's switch;
+// the switches write nothing before that.
+inline bool bSpaceshipEditorItemMoverChecked = false;
+
+// The items the hook moved during the editor's exit, in order (not owned).
+inline std::vector<RE::TESObjectREFR*> StoredTempPlayerPlacedItems;
+
+// A decoration original that was replaced by a placed copy.
+struct PlacedDecorationRecord {
+    std::uint32_t originalFormID = 0;
+    RE::TESObjectREFR* homeShip = nullptr;
+    float position[3] = {};
+};
+inline std::vector<PlacedDecorationRecord> PlacedDecorationRecords;
+
+// A ship-interior check waits, armed at ShipInteriorCheckTime (also set when the
+// feature is installed).
+inline bool bShipInteriorCheckPending = false;
 inline std::chrono::steady_clock::time_point ShipInteriorCheckTime{};
 
 struct KeepVanillaSpaceshipDecorationFuncStruct {
@@ -21,8 +40,21 @@ struct KeepVanillaSpaceshipDecorationFuncStruct {
     static inline decltype(&CanItemBePlacedInContainer) OriginalFunc = nullptr;
 };
 
+// Switch the game's misc-item cargo transfer off and on.
+void DisableSpacesuitEditorItemMover();
+void EnableSpacesuitEditorItemMover();
+
+bool IsItemVanillaClutter(RE::TESObjectREFR* theRef);
+bool HasCantMoveClutterToCargoKeyword(RE::TESObjectREFR* theRef);
+void ClearAndRemoveAllStoredTempPlayerPlacedItems();
+
+// Where player-placed items go, as text for the log (kinds 0 to 2).
+std::string GetItemDestinationDescription(int kind);
+
 // The per-frame step of the ship-interior scan.
 void TryToIteratePlayerShipInteriorCellAndFlagDecorationsAsNonClutter(std::chrono::steady_clock::time_point now);
+// Replaces one loaded vanilla decoration by a placed copy; the copy, or null.
+RE::TESObjectREFR* FlagDecorationAsNonClutter(RE::TESObjectREFR* theRef, RE::TESObjectREFR* theHomeship);
 
 } // namespace KeepVanillaSpaceshipDecoration
 
