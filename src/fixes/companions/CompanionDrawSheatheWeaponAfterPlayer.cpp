@@ -7,6 +7,8 @@ std::chrono::steady_clock::time_point DialogueMenuCloseTime{};
 
 namespace CompanionDrawSheatheWeaponAfterPlayer {
 
+void HandleCompanionDrawSheatheWeaponAfterPlayerFeature(bool) {}
+
 void ApplyCompanionDrawSheatheWeaponAfterPlayer(std::chrono::steady_clock::time_point) {}
 
 } // namespace CompanionDrawSheatheWeaponAfterPlayer

@@ -10,6 +10,9 @@ extern std::chrono::steady_clock::time_point DialogueMenuCloseTime;
 
 namespace CompanionDrawSheatheWeaponAfterPlayer {
 
+// The feature's reaction to the player drawing or sheathing.
+void HandleCompanionDrawSheatheWeaponAfterPlayerFeature(bool noImmediateChange);
+
 // The per-frame step that carries out a due draw or sheathe request.
 void ApplyCompanionDrawSheatheWeaponAfterPlayer(std::chrono::steady_clock::time_point now);
 

@@ -5,11 +5,29 @@
 
 #include <chrono>
 #include <cstdint>
+#include <mutex>
+#include <vector>
 
 namespace RE {
 struct TESObjectREFR;
 struct TESTopicInfo;
 } // namespace RE
+
+namespace SpaceshipCombatCrewDialogueCoolDownFix {
+
+// One recently said crew line.
+struct ShipDialogueRecord {
+    std::uint32_t speakerFormID = 0;
+    std::int32_t type = 0;
+    std::int32_t subtype = 0;
+    std::int32_t elapsedTicks = 0;
+    std::chrono::steady_clock::time_point timeSaid{};
+};
+
+inline std::recursive_mutex RecentShipDialoguesLock;
+} // namespace SpaceshipCombatCrewDialogueCoolDownFix
+
+inline std::vector<SpaceshipCombatCrewDialogueCoolDownFix::ShipDialogueRecord> RecentShipDialogues;
 
 namespace SpaceshipCombatCrewDialogueCoolDownFix {
 

@@ -5,6 +5,10 @@
 
 namespace FlashlightFix {
 
+bool QueueFlashlightFix(std::string, bool, RE::Actor*, std::int32_t, std::int32_t) {
+    return false;
+}
+
 void ApplyDelayedFlashlightFix(std::chrono::steady_clock::time_point) {}
 
 } // namespace FlashlightFix

@@ -5,6 +5,13 @@
 
 #include <cstdint>
 
+namespace RE {
+struct Actor;
+} // namespace RE
+
+// The inventory's menu actor, as last found (not owned).
+inline RE::Actor* modelActorRef = nullptr;
+
 namespace MenuActorSpacesuitFix {
 
 struct InventoryMenuActorFuncStruct {

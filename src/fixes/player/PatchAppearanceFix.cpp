@@ -5,6 +5,10 @@
 
 namespace PatchAppearanceFix {
 
+bool QueuePatchAppearance(RE::Actor*, bool, bool, bool, std::int32_t, bool) {
+    return false;
+}
+
 void ApplyDelayedPatchAppearance(std::chrono::steady_clock::time_point) {}
 
 } // namespace PatchAppearanceFix
