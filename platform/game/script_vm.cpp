@@ -3,6 +3,7 @@
 #include "ScriptEngine.h"
 
 #include "Game.h"
+#include "Ships.h"
 #include "World.h"
 
 #include <map>
@@ -76,10 +77,16 @@ std::uint64_t HandleOfObjectSlot(void*, std::uint32_t type, const void* object) 
     return object != nullptr ? (static_cast<std::uint64_t>(type) << 48) | reinterpret_cast<std::uint64_t>(object) : 0;
 }
 
+// The handle names its object below its top 16 bits (the handle policy's form).
 void AddItemMethod(const QueuedCall& call) {
     Record(kAddItemMethodId, {call.handle, call.args.size() > 0 ? call.args[0].value.raw : 0,
                               call.args.size() > 1 ? static_cast<std::uint64_t>(call.args[1].value.i) : 0,
                               call.args.size() > 2 ? static_cast<std::uint64_t>(call.args[2].value.b) : 0});
+    if (call.args.size() >= 2 && call.args[0].type == RE::BSScript::Variable::kObject) {
+        auto* container = reinterpret_cast<RE::TESObjectREFR*>(call.handle & 0xFFFFFFFFFFFFULL);
+        ships::AddItem(container, static_cast<RE::TESForm*>(const_cast<void*>(call.args[0].value.p)),
+                       call.args[1].value.i);
+    }
 }
 
 void SetScaleMethod(const QueuedCall& call) {

@@ -3,7 +3,13 @@
 
 #include "fixes/companions/CompanionDrawSheatheWeaponAfterPlayer.h"
 
+#include "WinServices.h"
+
 std::chrono::steady_clock::time_point DialogueMenuCloseTime{};
+
+void RecordDialogueMenuCloseTime() {
+    DialogueMenuCloseTime = WinServices::SteadyNow();
+}
 
 namespace CompanionDrawSheatheWeaponAfterPlayer {
 

@@ -8,6 +8,9 @@
 // When the dialogue menu last closed; the draw and sheathe timing waits from then.
 extern std::chrono::steady_clock::time_point DialogueMenuCloseTime;
 
+// The dialogue menu closed now.
+void RecordDialogueMenuCloseTime();
+
 namespace CompanionDrawSheatheWeaponAfterPlayer {
 
 // The feature's reaction to the player drawing or sheathing.

@@ -19,4 +19,7 @@ bool QueuePatchAppearance(RE::Actor* theActor, bool bDoUpdateChargen, bool bDoUp
 // The per-frame step that carries out the appearance requests that are due.
 void ApplyDelayedPatchAppearance(std::chrono::steady_clock::time_point now);
 
+// Empties the reserved-actor list, unless another caller is walking it.
+void TryToRemoveAllFromPatchAppearanceReserved();
+
 } // namespace PatchAppearanceFix
