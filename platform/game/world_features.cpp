@@ -262,11 +262,14 @@ bool KnownSound(const std::string& name) {
 
 void PlayMenuSoundImpl(const char* text) {
     game::Record(game::sounds::kPlayMenuSoundId, {game::Arg(text)});
-    RE::BSFixedString name(text);
-    if (game::CallSite<bool>(game::sounds::kPlayMenuSoundId, 0x32, &name)) {
+    // The game's own fixed string, made without the kit.
+    alignas(RE::BSFixedString) unsigned char storage[sizeof(RE::BSFixedString)] = {};
+    auto* name = reinterpret_cast<RE::BSFixedString*>(storage);
+    game::world::SetFixedString(*name, text);
+    if (game::CallSite<bool>(game::sounds::kPlayMenuSoundId, 0x32, name)) {
         return;
     }
-    const std::string played = name.c_str();
+    const std::string played = name->c_str();
     if (KnownSound(played)) {
         std::lock_guard lock(game::WorldMutex());
         S().played.push_back(played);
