@@ -7,8 +7,7 @@
 // (138074) and highlight start (137854), its is-scannable query (138106),
 // the planet key and the set-scanned native, the menu sound player (167343)
 // with the sound names at their identifiers, the deposit code (156152),
-// locations with their two level calculations, and the player-action block
-// query (2157099).
+// and locations with their two level calculations.
 
 #include "RE/Actor.h"
 #include "RE/BGSLocation.h"
@@ -100,9 +99,3 @@ void Load(RE::BGSLocation* location);
 void Recalculate(RE::BGSLocation* location);
 
 } // namespace game::locations
-
-namespace game::actions {
-inline constexpr std::uint64_t kPlayerActionBlockId = 2157099;
-// The value the game's query writes (0.0: nothing keeps the player from acting).
-void SetActionBlock(float value);
-} // namespace game::actions

@@ -81,7 +81,6 @@ struct State {
     std::map<const RE::TESObjectREFR*, bool> scannable;
     std::vector<std::string> played;
     std::set<const RE::TESObjectWEAP*> cutters;
-    float actionBlock = 0.0F;
 };
 
 State& S() {
@@ -323,16 +322,6 @@ void LocationCalc(RE::BGSLocation* location) {
     game::CallSite<void>(game::locations::kLocationCalcId, 0x21D, reinterpret_cast<std::uint64_t>(location));
 }
 
-// ---- actions ----
-
-void PlayerActionBlock(void* player, std::uint64_t a2, std::uint64_t a3, float* out) {
-    game::Record(game::actions::kPlayerActionBlockId, {game::Arg(player), a2, a3});
-    if (out != nullptr) {
-        std::lock_guard lock(game::WorldMutex());
-        *out = S().actionBlock;
-    }
-}
-
 } // namespace
 
 namespace game::ai {
@@ -486,13 +475,6 @@ void Recalculate(RE::BGSLocation* location) {
 
 } // namespace game::locations
 
-namespace game::actions {
-void SetActionBlock(float value) {
-    std::lock_guard lock(WorldMutex());
-    S().actionBlock = value;
-}
-} // namespace game::actions
-
 GAME_AREA(WorldFeatures) {
     using namespace game;
     DefineFunction(sites::kActorHighProcessNearPlayer, &NearPlayerWork);
@@ -523,6 +505,5 @@ GAME_AREA(WorldFeatures) {
     DefineFunction(locations::kLocationLoadedCalcId, &LocationLoadedCalc);
     DefineFunction(locations::kLocationCalcId, &LocationCalc);
     DefineRecorder(locations::kLevelChangedId);
-    DefineFunction(actions::kPlayerActionBlockId, &PlayerActionBlock);
     OnBoot(&SetUp);
 }
