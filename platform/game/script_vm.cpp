@@ -4,6 +4,7 @@
 
 #include "Game.h"
 #include "ScriptObjects.h"
+#include "Ships.h"
 #include "World.h"
 
 #include <cstring>
@@ -78,10 +79,16 @@ std::uint64_t HandleOfObjectSlot(void*, std::uint32_t type, const void* object) 
     return ObjectHandle(type, object);
 }
 
+// The handle names its object below its top 16 bits (the handle policy's form).
 void AddItemMethod(const QueuedCall& call) {
     Record(kAddItemMethodId, {call.handle, call.args.size() > 0 ? call.args[0].value.raw : 0,
                               call.args.size() > 1 ? static_cast<std::uint64_t>(call.args[1].value.i) : 0,
                               call.args.size() > 2 ? static_cast<std::uint64_t>(call.args[2].value.b) : 0});
+    if (call.args.size() >= 2 && call.args[0].type == RE::BSScript::Variable::kObject) {
+        auto* container = reinterpret_cast<RE::TESObjectREFR*>(call.handle & 0xFFFFFFFFFFFFULL);
+        ships::AddItem(container, static_cast<RE::TESForm*>(const_cast<void*>(call.args[0].value.p)),
+                       call.args[1].value.i);
+    }
 }
 
 // The script function runs the native the engine registered for it, as

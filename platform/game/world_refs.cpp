@@ -22,7 +22,7 @@ constexpr std::uint64_t kMoveQueueId = 891179;
 constexpr std::uint64_t kGameFlagId = 881136;
 constexpr std::uint64_t kHomeShipId = 171075;
 constexpr std::uint64_t kRemoveKeywordNativeId = 172538;
-constexpr std::size_t kPresenceBytes = 27;
+constexpr std::size_t kPresenceBytes = 28; // types up to 223
 
 struct RefState {
     int count = 0;

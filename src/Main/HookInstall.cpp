@@ -308,12 +308,14 @@ bool InstallShipDecoration() {
         LOG_WARN("skipped patching SpaceshipEditorExitItemMoverHandler for KeepVanillaSpaceshipDecoration.");
         return true;
     }
-    CallHook(LOG_CALLER, 1721326, 0x30B, &Fix::CanItemBePlacedInContainer, Fix::OriginalFunc);
-    // The fix switches the game's cargo transfer off and on here while the game runs.
+    // The fix switches the game's cargo transfer off and on here while the game runs;
+    // the item test is redirected only where those are the game's own bytes.
     if (!Check(LOG_CALLER, GetSpaceshipEditorExitItemMoverHandlerAddress(), {0xB0, 0x01},
                "signature mismatch at SpaceshipEditorExitItemMoverHandler")) {
         return false;
     }
+    CallHook(LOG_CALLER, 1721326, 0x30B, &Fix::CanItemBePlacedInContainer, Fix::OriginalFunc);
+    KeepVanillaSpaceshipDecoration::bSpaceshipEditorItemMoverChecked = true;
     KeepVanillaSpaceshipDecoration::ShipInteriorCheckTime = WinServices::SteadyNow();
     LOG_INFO("patched SpaceshipEditorExitItemMoverHandler for KeepVanillaSpaceshipDecoration.");
     return true;

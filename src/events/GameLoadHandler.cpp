@@ -175,8 +175,8 @@ void HandleTESLoadGameEvent() {
         PhotoModeCode::FixPhotoModeEyeTracking::bPhotoModeMenuOpen = false;
     }
     {
-        std::lock_guard lock(FixHandscannerMenuUnscannedPlanetResources::ScannedReferencesLock);
-        FixHandscannerMenuUnscannedPlanetResources::ScannedReferences.clear();
+        std::lock_guard lock(FixHandscannerMenuUnscannedPlanetResources::ScannedPlanetResourcesLock);
+        FixHandscannerMenuUnscannedPlanetResources::ScannedPlanetResources.clear();
     }
 
     if (bModIndexFeedbackOnGameLoadEvent) {

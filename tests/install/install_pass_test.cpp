@@ -119,7 +119,6 @@ std::vector<Reach> ReachTable() {
             1721326, 0x30B, gs::kCanItemBePlacedInContainer),
         CallRow<&Engine::ActorHighProcessNearPlayerFunc1>(154167, 0x116, gs::kActorHighProcessNearPlayer),
         CallRow<&Engine::ActorHighProcessNearPlayerFunc2>(128489, 0x120, gs::kActorHighProcessNearPlayer),
-        CallRow<&Engine::IsDead>(151140, 0x3B3, gs::kIsDead),
         CallRow<&Engine::ActorHighProcessUpdateFunc>(152566, 0x41, gs::kActorHighProcessUpdate),
         CallRow<&Stutter::FuncHighlightsAndAllowsScanningObject>(138074, 0x15, gs::kHighlightsAndAllowsScanningObject),
         CallRow<&Stutter::StartMonocleMenuObjectHighlight>(137854, 0x3F2, gs::kStartMonocleMenuObjectHighlight),
@@ -198,7 +197,9 @@ TEST_F(InstallPass, EveryGateOnChangesTheCountedSitesAndTheGameReachesEachReplac
     // Each site leads to its replacement; what the replacement then does with
     // the game's arguments is its fix's own behaviour, shown through the game.
     const auto table = ReachTable();
-    ASSERT_EQ(table.size(), 59u);
+    // The AI-update hook reaches the actor's own dead test, not the function its site
+    // called; the AI-update loop's tests show that road.
+    ASSERT_EQ(table.size(), 58u);
     // The background-output fix passes a console line on only while the
     // console shows it.
     game::ui::Open("Console");

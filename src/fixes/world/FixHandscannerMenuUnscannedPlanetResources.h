@@ -1,7 +1,7 @@
 #pragma once
 
-// The hand scanner offers planet resources that are not scannable yet as if they were.
-// The fix lets the scanner treat them as the planet's survey says.
+// The hand scanner stops offering plants and creatures the game reports as known but
+// whose reference it never marked scanned. The fix marks them scanned.
 
 #include <cstdint>
 #include <map>
@@ -18,10 +18,16 @@ struct TargetFuncStruct {
     static inline decltype(&IsScannableFunc) OriginalFunc = nullptr;
 };
 
-// The references the fix marked scanned, and the lock over them.
-inline std::map<std::uint32_t, std::uint32_t> ScannedReferences;
-inline std::recursive_mutex ScannedReferencesLock;
+// The (planet key, base form ID) pairs the fix marked scanned; the game-load
+// handler empties it under the lock.
+inline std::multimap<std::uint32_t, std::uint32_t> ScannedPlanetResources;
+inline std::recursive_mutex ScannedPlanetResourcesLock;
 
-// Marks the known planet resources around the player that the game does not count as scanned.
+bool IsUnscannedPlanetResource(RE::TESObjectREFR* theRef, bool bFloraOnly);
+// The caller holds the lock.
+void SetScannedAndTrack(RE::TESObjectREFR* theRef, std::uint32_t baseFormID, std::uint32_t planetKey,
+                        bool bSkipTracking);
+// After a loading screen: marks the nearby known resources scanned.
 void TryToScanNearbyKnownButUnscannedPlanetResources();
+
 } // namespace FixHandscannerMenuUnscannedPlanetResources

@@ -1,11 +1,14 @@
 #pragma once
 
 // Opening the hand scanner stutters while the game highlights every object at once.
-// The fix spreads the highlighting over frames.
+// The fix highlights at a limited rate, up to a set number of objects.
 
+#include <chrono>
 #include <cstdint>
+#include <vector>
 
 namespace RE {
+struct Actor;
 struct TESObjectREFR;
 } // namespace RE
 
@@ -18,4 +21,11 @@ struct TargetFuncStruct {
         nullptr;
     static inline decltype(&StartMonocleMenuObjectHighlight) OriginalFuncStartMonocleMenuObjectHighlight = nullptr;
 };
+
+inline std::chrono::steady_clock::time_point LastHighlightPassTime{};
+
+// Appends the actor to the pass's list when it may be highlighted.
+void TryToQueueActorForHighlight(RE::Actor* theActor, std::vector<RE::TESObjectREFR*>& Highlightables, bool bCrowd);
+bool IsHighlightableObject(RE::TESObjectREFR* theRef);
+
 } // namespace EngineLoadOptimizationsFeature::HandscannerMenuStutterFix

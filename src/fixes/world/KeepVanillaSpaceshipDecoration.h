@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace RE {
@@ -14,12 +15,14 @@ struct TESObjectREFR;
 
 namespace KeepVanillaSpaceshipDecoration {
 
-// A ship-interior check waits for its delay.
-inline bool bShipInteriorCheckPending = false;
-// When the pending ship-interior check was armed (also when the feature is installed).
-inline std::chrono::steady_clock::time_point ShipInteriorCheckTime{};
+// True once the install pass found the game's own bytes at the item mover's switch;
+// the switches write nothing before that.
+inline bool bSpaceshipEditorItemMoverChecked = false;
 
-// One decoration original the fix replaced by a placed copy.
+// The items the hook moved during the editor's exit, in order (not owned).
+inline std::vector<RE::TESObjectREFR*> StoredTempPlayerPlacedItems;
+
+// A decoration original that was replaced by a placed copy.
 struct PlacedDecorationRecord {
     std::uint32_t originalFormID = 0;
     RE::TESObjectREFR* homeShip = nullptr;
@@ -27,23 +30,31 @@ struct PlacedDecorationRecord {
 };
 inline std::vector<PlacedDecorationRecord> PlacedDecorationRecords;
 
-// Switch the ship editor's exit item mover back on, and off.
-void EnableSpacesuitEditorItemMover();
-void DisableSpacesuitEditorItemMover();
-
-// Items the ship editor moved for the player, to be taken out of the world when it closes.
-inline std::vector<RE::TESObjectREFR*> StoredTempPlayerPlacedItems;
+// A ship-interior check waits, armed at ShipInteriorCheckTime (also set when the
+// feature is installed).
+inline bool bShipInteriorCheckPending = false;
+inline std::chrono::steady_clock::time_point ShipInteriorCheckTime{};
 
 struct KeepVanillaSpaceshipDecorationFuncStruct {
     static std::uint8_t CanItemBePlacedInContainer(RE::TESObjectREFR* item);
     static inline decltype(&CanItemBePlacedInContainer) OriginalFunc = nullptr;
 };
 
+// Switch the game's misc-item cargo transfer off and on.
+void DisableSpacesuitEditorItemMover();
+void EnableSpacesuitEditorItemMover();
+
+bool IsItemVanillaClutter(RE::TESObjectREFR* theRef);
+bool HasCantMoveClutterToCargoKeyword(RE::TESObjectREFR* theRef);
+void ClearAndRemoveAllStoredTempPlayerPlacedItems();
+
+// Where player-placed items go, as text for the log (kinds 0 to 2).
+std::string GetItemDestinationDescription(int kind);
+
 // The per-frame step of the ship-interior scan.
 void TryToIteratePlayerShipInteriorCellAndFlagDecorationsAsNonClutter(std::chrono::steady_clock::time_point now);
-
-// Removes the items of StoredTempPlayerPlacedItems from the world and empties it.
-void ClearAndRemoveAllStoredTempPlayerPlacedItems();
+// Replaces one loaded vanilla decoration by a placed copy; the copy, or null.
+RE::TESObjectREFR* FlagDecorationAsNonClutter(RE::TESObjectREFR* theRef, RE::TESObjectREFR* theHomeship);
 
 } // namespace KeepVanillaSpaceshipDecoration
 

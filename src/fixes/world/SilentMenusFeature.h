@@ -1,11 +1,13 @@
 #pragma once
 
-// Menus and the hand scanner play their opening sounds every time. The feature
-// silences the menu sounds the player chooses.
+// Menus and the hand scanner play their sounds every time. The feature silences every
+// menu sound that passes the game's sound-name check, or only the hand scanner's
+// closing sound when the selective hand-scanner sounds ask for that.
 
 #include <cstdint>
 
 #include "RE/BSFixedString.h"
+#include "fixes/world/SelectiveHandscannerMenuSoundsFeature.h"
 
 namespace SilentMenusFeature {
 
@@ -14,6 +16,3 @@ struct TargetFuncStruct {
     static inline decltype(&IsEmptyBSFixedString) OriginalFunc = nullptr;
 };
 } // namespace SilentMenusFeature
-
-// Switches each hand-scanner menu sound as its setting says.
-void ApplySelectiveHandscannerMenuSounds();
