@@ -217,6 +217,15 @@ NumberParse ParseNumberValue(int varType, const std::string& cleaned, Value& out
 
 } // namespace
 
+bool IsMenuOpen(const char* sMenuName, RE::UI* UIPassThru) {
+    auto* ui = UIOrSingleton(UIPassThru);
+    if (ui == nullptr || sMenuName == nullptr || *sMenuName == '\0') {
+        return false;
+    }
+    const RE::BSFixedString menuName(sMenuName);
+    return ui->IsMenuOpen(menuName);
+}
+
 RE::IMenu* GetMenu(std::string sMenuName, RE::UI* UIPassThru) {
     if (sMenuName.empty()) {
         return nullptr;

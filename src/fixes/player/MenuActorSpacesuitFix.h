@@ -5,10 +5,24 @@
 
 #include <cstdint>
 
+namespace RE {
+struct Actor;
+} // namespace RE
+
+// The inventory's menu actor as last handed over or found; not owned.
+extern RE::Actor* modelActorRef;
+// A data-menu sub-menu was open since the data menu's state was last cleared.
+extern bool bDataMenuSubmenuWasActive;
+
 namespace MenuActorSpacesuitFix {
 
 struct InventoryMenuActorFuncStruct {
     static std::uint32_t* InventoryMenuActorFunc(std::uint64_t menuActor, std::uint32_t* a2);
     static inline decltype(&InventoryMenuActorFunc) OriginalFunc = nullptr;
 };
+
+// Takes the spacesuit bodies off the menu actor while the player's suit is
+// hidden; chMenuName only names the caller in the log.
+void PatchInventoryMenuActorSpacesuit(const char* chMenuName);
+
 } // namespace MenuActorSpacesuitFix
