@@ -70,6 +70,8 @@ std::vector<bool> EyeTrackFlags(const RE::Actor* actor);
 // The camera states that hold (the state test answers true for these).
 void SetCameraStates(std::vector<std::uint32_t> states);
 void SetCameraPresent(bool present);
+// The main singleton's status byte (0x448; non-zero: the world stands still).
+void SetMainStatus(std::uint8_t status);
 // The main singleton's sorted visible high actors.
 void SetVisibleHighActors(const std::vector<std::uint32_t>& handles);
 // The line of sight the detection native answers for a pair.

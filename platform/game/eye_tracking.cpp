@@ -18,8 +18,12 @@ struct MainSingleton {
     std::uint32_t visibleCount; // 0x08
     std::uint32_t pad0C;
     std::uint64_t* visible; // 0x10 entries of 8 bytes, the handle in the upper half
+    std::uint8_t pad18[0x430];
+    std::uint8_t status; // 0x448 non-zero while the game holds its world still
+    std::uint8_t pad449[7];
 };
 static_assert(offsetof(MainSingleton, visibleCount) == 0x08 && offsetof(MainSingleton, visible) == 0x10);
+static_assert(offsetof(MainSingleton, status) == 0x448);
 
 struct ActorEyes {
     RE::NiAVObject* eyes = nullptr;
@@ -140,6 +144,11 @@ void SetUp() {
 }
 
 } // namespace
+
+void SetMainStatus(std::uint8_t status) {
+    std::lock_guard guard(WorldMutex());
+    S().main->status = status;
+}
 
 std::uint32_t* Handles() {
     return At<std::uint32_t>(kHandlesId);

@@ -89,6 +89,7 @@ constexpr int IDOK = 1;
 
 constexpr int CSIDL_PERSONAL = 0x0005;
 constexpr int CSIDL_LOCAL_APPDATA = 0x001C;
+constexpr int CSIDL_FLAG_CREATE = 0x8000;
 constexpr DWORD SHGFP_TYPE_CURRENT = 0;
 constexpr HRESULT S_OK = 0;
 constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005L);

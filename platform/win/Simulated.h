@@ -15,7 +15,8 @@ void* MainModule(bool& known);
 bool AdmitVirtualProtect(const void* address);
 // Records a message box and echoes it to standard error unless silenced.
 void ReportMessageBox(const char* caption, const char* text, unsigned int style);
-// The folder (a CSIDL value) the game chose, or false when it chose none.
+// The folder (a CSIDL value, created when it carries CSIDL_FLAG_CREATE) the
+// game chose, or false when it chose none; an empty path makes the query fail.
 bool ChosenFolder(int folder, std::string& path);
 
 } // namespace kwin::sim

@@ -180,7 +180,7 @@ HRESULT SHGetFolderPathA(HWND owner, int folder, HANDLE token, DWORD flags, LPST
         return E_FAIL;
     }
     std::string value;
-    if (!kwin::sim::ChosenFolder(folder, value) || value.size() >= MAX_PATH) {
+    if (!kwin::sim::ChosenFolder(folder, value) || value.empty() || value.size() >= MAX_PATH) {
         path[0] = '\0';
         return E_FAIL;
     }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
 #include <vector>
 
@@ -20,6 +21,7 @@ int g_failProtect = 0;
 int g_failProtectAfter = -1;
 std::uintptr_t g_failProtectAt = 0;
 int g_protectCalls = 0;
+bool g_foldersChosen = false;
 std::string g_documents;
 std::string g_localAppData;
 std::vector<kwin::MessageBoxRecord> g_boxes;
@@ -57,6 +59,7 @@ int VirtualProtectCalls() {
 
 void SetFolders(const std::string& documents, const std::string& localAppData) {
     std::lock_guard lock(g_mutex);
+    g_foldersChosen = true;
     g_documents = documents;
     g_localAppData = localAppData;
 }
@@ -119,9 +122,20 @@ void ReportMessageBox(const char* caption, const char* text, unsigned int style)
 }
 
 bool ChosenFolder(int folder, std::string& path) {
+    const bool create = (folder & CSIDL_FLAG_CREATE) != 0;
+    const int which = folder & ~CSIDL_FLAG_CREATE;
     std::lock_guard lock(g_mutex);
-    path = folder == CSIDL_PERSONAL ? g_documents : folder == CSIDL_LOCAL_APPDATA ? g_localAppData : std::string();
-    return !path.empty();
+    if (!g_foldersChosen || (which != CSIDL_PERSONAL && which != CSIDL_LOCAL_APPDATA)) {
+        path.clear();
+        return false;
+    }
+    // An empty folder is the simulation's way of making the query fail.
+    path = which == CSIDL_PERSONAL ? g_documents : g_localAppData;
+    if (create && !path.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(path, ec);
+    }
+    return true;
 }
 
 } // namespace sim

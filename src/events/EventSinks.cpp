@@ -1,17 +1,30 @@
-// The sinks' handlers come with the events they serve; until then a sink lets
-// its event go on untouched.
+// The sinks of the game's events: each hands its event to the handler that
+// serves it and always lets the event go on to the game's other sinks.
 
 #include "events/EventSinks.h"
 
+#include "RE/EyeTracking.h"
+#include "RE/TESObjectREFR.h"
 #include "REL/Relocation.h"
 #include "WinServices.h"
+#include "core/GameVariables.h"
 #include "core/RuntimeGuard.h"
+#include "events/EventHandlers.h"
+#include "fixes/companions/EyeContactNPCHello.h"
+#include "fixes/menus/LoadingScreenOptions.h"
+#include "fixes/player/CameraActorCollisionFix.h"
+#include "fixes/world/KeepVanillaSpaceshipDecoration.h"
+#include "fixes/world/RecalculateLocationLevelAlways.h"
+#include "settings/SettingsVariables.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace Events {
 
 namespace {
+constexpr std::uint32_t kPlayerFormID = 0x14;
+
 template <class Event> RE::BSTEventSource<Event>* CallSourceGetter(std::uint64_t id) {
     using Fn = RE::BSTEventSource<Event>* (*)();
     return REL::Relocation<Fn>{REL::ID(id)}();
@@ -43,31 +56,130 @@ KORRELIND_EVENT_SOURCE_GETTER(FirstThirdPersonSwitch, FirstThirdPersonSwitch::Ev
 
 #undef KORRELIND_EVENT_SOURCE_GETTER
 
-#define KORRELIND_EVENT_SINK_BODY(Name, Event)                                                                         \
+#define KORRELIND_EVENT_SINK(Name, Event)                                                                              \
     constinit Korrelind_##Name##Class Korrelind_##Name##Class::instance{};                                             \
-    RE::BSEventNotifyControl Korrelind_##Name##Class::ProcessEvent(const Event&, RE::BSTEventSource<Event>*) {         \
-        return RE::BSEventNotifyControl::kContinue;                                                                    \
+    RE::BSEventNotifyControl Korrelind_##Name##Class::ProcessEvent([[maybe_unused]] const Event& event,                \
+                                                                   RE::BSTEventSource<Event>*)
+
+KORRELIND_EVENT_SINK(TESLoadGameEvent, TESLoadGameEvent) {
+    HandleTESLoadGameEvent();
+    return RE::BSEventNotifyControl::kContinue;
+}
+
+KORRELIND_EVENT_SINK(SaveLoadEvent, SaveLoadEvent) {
+    HandleSaveLoadEvent();
+    return RE::BSEventNotifyControl::kContinue;
+}
+
+KORRELIND_EVENT_SINK(TESCellFullyLoadedEvent, TESCellFullyLoadedEvent) {
+    if (bKeepVanillaSpaceshipDecoration) {
+        HandleTESCellFullyLoadedEvent(event.cell);
     }
+    return RE::BSEventNotifyControl::kContinue;
+}
 
-KORRELIND_EVENT_SINK_BODY(TESLoadGameEvent, TESLoadGameEvent)
-KORRELIND_EVENT_SINK_BODY(SaveLoadEvent, SaveLoadEvent)
-KORRELIND_EVENT_SINK_BODY(TESCellFullyLoadedEvent, TESCellFullyLoadedEvent)
-KORRELIND_EVENT_SINK_BODY(BGSLocationLoadedEvent, BGSLocationLoadedEvent)
-KORRELIND_EVENT_SINK_BODY(TESActivateEvent, TESActivateEvent)
-KORRELIND_EVENT_SINK_BODY(PlayerModifiedShipEvent, PlayerModifiedShipEvent)
-KORRELIND_EVENT_SINK_BODY(HomeShipSetEvent, HomeShipSetEvent)
-KORRELIND_EVENT_SINK_BODY(ShipEditor_OnExitConfirmSaveAndExit, ShipEditor_OnExitConfirmSaveAndExit)
-KORRELIND_EVENT_SINK_BODY(Spaceship_GravJumpEvent, Spaceship::GravJumpEvent)
-KORRELIND_EVENT_SINK_BODY(ActorHeadAttachedEvent, ActorHeadAttachedEvent::Event)
-KORRELIND_EVENT_SINK_BODY(PlayerSetWeaponStateEvent, PlayerSetWeaponStateEvent)
-KORRELIND_EVENT_SINK_BODY(PhotoMode_RefineSetting, PhotoMode_RefineSetting)
-KORRELIND_EVENT_SINK_BODY(TESPlayerFollowerWarpEvent, TESPlayerFollowerWarpEvent)
-KORRELIND_EVENT_SINK_BODY(PhotoMode_StepperChanged, PhotoMode_StepperChanged)
-KORRELIND_EVENT_SINK_BODY(TESEquipEvent, TESEquipEvent)
-KORRELIND_EVENT_SINK_BODY(ReferenceSet3d, RuntimeComponentDBFactory::ReferenceSet3d)
-KORRELIND_EVENT_SINK_BODY(FirstThirdPersonSwitch, FirstThirdPersonSwitch::Event)
+KORRELIND_EVENT_SINK(BGSLocationLoadedEvent, BGSLocationLoadedEvent) {
+    if (bRecalculateLocationLevelAlways) {
+        RecalculateLocationLevelAlways::CalculateLocationLevel(event.location);
+    }
+    return RE::BSEventNotifyControl::kContinue;
+}
 
-#undef KORRELIND_EVENT_SINK_BODY
+// Kept for the greeting fix, whether or not it is on: the actor the player
+// activated last.
+KORRELIND_EVENT_SINK(TESActivateEvent, TESActivateEvent) {
+    RE::TESObjectREFR* activated = event.objectActivated;
+    RE::TESObjectREFR* acting = event.actionRef;
+    if (activated == nullptr || activated->formID == kPlayerFormID) {
+        return RE::BSEventNotifyControl::kContinue;
+    }
+    if (acting == nullptr || acting->formID != kPlayerFormID) {
+        return RE::BSEventNotifyControl::kContinue;
+    }
+    if (activated->GetFormType() != RE::kACHR) {
+        return RE::BSEventNotifyControl::kContinue;
+    }
+    auto& last = EyeContactNPCHello::LastActivatedActor;
+    last.actor.store(activated, std::memory_order_relaxed);
+    last.time.store(WinServices::SteadyNow(), std::memory_order_relaxed);
+    return RE::BSEventNotifyControl::kContinue;
+}
+
+KORRELIND_EVENT_SINK(PlayerModifiedShipEvent, PlayerModifiedShipEvent) {
+    if (bKeepVanillaSpaceshipDecoration) {
+        KeepVanillaSpaceshipDecoration::EnableSpacesuitEditorItemMover();
+    }
+    return RE::BSEventNotifyControl::kContinue;
+}
+
+KORRELIND_EVENT_SINK(HomeShipSetEvent, HomeShipSetEvent) {
+    HandleHomeShipSetEvent();
+    return RE::BSEventNotifyControl::kContinue;
+}
+
+KORRELIND_EVENT_SINK(ShipEditor_OnExitConfirmSaveAndExit, ShipEditor_OnExitConfirmSaveAndExit) {
+    HandleShipEditor_OnExitConfirmSaveAndExit();
+    return RE::BSEventNotifyControl::kContinue;
+}
+
+KORRELIND_EVENT_SINK(Spaceship_GravJumpEvent, Spaceship::GravJumpEvent) {
+    LoadingScreenOptions::HandleGravJumpEvent(event.reference, event.state, event.location);
+    return RE::BSEventNotifyControl::kContinue;
+}
+
+KORRELIND_EVENT_SINK(ActorHeadAttachedEvent, ActorHeadAttachedEvent::Event) {
+    if (event.actor != nullptr) {
+        HandleActorHeadAttachedEvent(event.actor);
+    }
+    return RE::BSEventNotifyControl::kContinue;
+}
+
+KORRELIND_EVENT_SINK(PlayerSetWeaponStateEvent, PlayerSetWeaponStateEvent) {
+    HandlePlayerSetWeaponStateEvent();
+    return RE::BSEventNotifyControl::kContinue;
+}
+
+KORRELIND_EVENT_SINK(PhotoMode_RefineSetting, PhotoMode_RefineSetting) {
+    HandlePhotoMode_RefineSetting();
+    return RE::BSEventNotifyControl::kContinue;
+}
+
+KORRELIND_EVENT_SINK(TESPlayerFollowerWarpEvent, TESPlayerFollowerWarpEvent) {
+    HandleTESPlayerFollowerWarpEvent();
+    return RE::BSEventNotifyControl::kContinue;
+}
+
+KORRELIND_EVENT_SINK(PhotoMode_StepperChanged, PhotoMode_StepperChanged) {
+    HandlePhotoMode_StepperChanged();
+    return RE::BSEventNotifyControl::kContinue;
+}
+
+// Equipping and unequipping alike, whatever the item.
+KORRELIND_EVENT_SINK(TESEquipEvent, TESEquipEvent) {
+    if (event.actor != nullptr && event.actor->formID == kPlayerFormID) {
+        HandlePlayerTESEquipEvent();
+    }
+    return RE::BSEventNotifyControl::kContinue;
+}
+
+KORRELIND_EVENT_SINK(ReferenceSet3d, RuntimeComponentDBFactory::ReferenceSet3d) {
+    if (event.reference != nullptr) {
+        HandleReferenceSet3d(event.reference);
+    }
+    return RE::BSEventNotifyControl::kContinue;
+}
+
+// Actors the camera collided with stay faded only while the camera is not in
+// first person.
+KORRELIND_EVENT_SINK(FirstThirdPersonSwitch, FirstThirdPersonSwitch::Event) {
+    using IsInState = bool (*)(const RE::PlayerCamera*, std::uint32_t);
+    static const REL::Relocation<IsInState> isInState{REL::ID(RE::PlayerCamera::kIsInStateId)};
+    const bool firstPerson = isInState(PlayerCameraSingleton, 0);
+    CameraActorCollisionFix::ClearCollidedActors(!firstPerson);
+    return RE::BSEventNotifyControl::kContinue;
+}
+
+#undef KORRELIND_EVENT_SINK
 
 constinit Korrelind_MenuOpenCloseEventClass Korrelind_MenuOpenCloseEventClass::instance{};
 

@@ -7,6 +7,7 @@
 #include "RE/BSTEvent.h"
 #include "RE/UI.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace RE {
@@ -90,6 +91,18 @@ struct FirstThirdPersonSwitch {
 
 #undef KORRELIND_EVENT_SOURCE
 
+// Where the sinks read the game's events.
+static_assert(offsetof(TESCellFullyLoadedEvent, cell) == 0x00);
+static_assert(offsetof(BGSLocationLoadedEvent, location) == 0x00);
+static_assert(offsetof(TESActivateEvent, objectActivated) == 0x00);
+static_assert(offsetof(TESActivateEvent, actionRef) == 0x08);
+static_assert(offsetof(Spaceship::GravJumpEvent, reference) == 0x00);
+static_assert(offsetof(Spaceship::GravJumpEvent, state) == 0x08);
+static_assert(offsetof(Spaceship::GravJumpEvent, location) == 0x10);
+static_assert(offsetof(ActorHeadAttachedEvent::Event, actor) == 0x00);
+static_assert(offsetof(TESEquipEvent, actor) == 0x00);
+static_assert(offsetof(RuntimeComponentDBFactory::ReferenceSet3d, reference) == 0x00);
+
 // One sink class per event: ProcessEvent hands the event to its handlers and
 // lets it go on to the game's other sinks.
 #define KORRELIND_EVENT_SINK(Name, Event)                                                                              \
@@ -122,3 +135,11 @@ KORRELIND_EVENT_SINK(MenuOpenCloseEvent, RE::MenuOpenCloseEvent);
 #undef KORRELIND_EVENT_SINK
 
 } // namespace Events
+
+// ---- menu state the menu dispatcher keeps and the game load resets ----
+// A sub-menu of the data menu opened while the data menu was open.
+inline bool bDataMenuSubmenuWasActive = false;
+// "SpaceshipEditorMenu" is open (kept while bKeepVanillaSpaceshipDecoration is on).
+inline bool bSpaceshipEditorMenuOpen = false;
+// The player had a weapon drawn when the dialogue menu opened.
+inline bool bPlayerWeaponDrawnAtDialogueOpen = false;

@@ -7,12 +7,14 @@
 
 #include "ActorState.h"
 #include "CompanionWeapons.h"
+#include "Events.h"
 #include "Frames.h"
 #include "Ui.h"
 #include "WinServices.h"
 #include "World.h"
 
 #include "core/RuntimeGuard.h"
+#include "events/EventSinks.h"
 
 #include <cstring>
 #include <map>
@@ -35,6 +37,16 @@ class CompanionFixture : public Runtime {
         actor->position = position;
         return actor;
     }
+
+    // The game raises the event on the source its getter hands out.
+    template <class Event> static void Raise(std::uint64_t getterId, const Event& event = {}) {
+        game::events::Send(static_cast<RE::BSTEventSource<Event>*>(game::events::Source(getterId)), event);
+    }
+    static void RaiseWeaponStateEvent() { Raise<Events::PlayerSetWeaponStateEvent>(kWeaponStateSource); }
+    static void RaiseFollowerWarp() { Raise<Events::TESPlayerFollowerWarpEvent>(kFollowerWarpSource); }
+
+    static constexpr std::uint64_t kWeaponStateSource = 138719;
+    static constexpr std::uint64_t kFollowerWarpSource = 107186;
 
     // Writes game code as another program would, under a lifted protection.
     static void WriteCode(std::uintptr_t at, const std::vector<std::uint8_t>& bytes) {

@@ -1,5 +1,6 @@
-// Warped companions are put beside the player along the player's heading,
-// through the game's own move-to, which puts them there at once.
+// Companions the game warps onto the player's spot are put beside the player
+// along the player's heading when the follower-warp event comes, through the
+// game's own move-to, which puts them there at once.
 
 #include "CompanionFixture.h"
 
@@ -14,6 +15,7 @@
 namespace {
 
 namespace world = game::world;
+namespace companions = game::companions;
 using CompanionTeleportInPlayerViewFix::TeleportCompanion;
 
 constexpr std::uint64_t kMoveTo = 149852;
@@ -29,6 +31,8 @@ class Teleport : public ktest::CompanionFixture {
         SetHeading(90.0F);
     }
     void SetHeading(float degrees) { player_->angle.z = degrees * kRadiansPerDegree; }
+    // Followers the game has just put on the player's own spot.
+    RE::Actor* Warped(std::uint32_t formID) { return NewActor(formID, player_->position); }
     // Where the companion ended up, from the player.
     static RE::NiPoint3 Offset(const RE::Actor* companion) {
         const auto& p = world::Player()->position;
@@ -40,8 +44,9 @@ class Teleport : public ktest::CompanionFixture {
 
 TEST_F(Teleport, TheFirstCompanionGoesHalfAUnitBehindAHeadingOfNinety) {
     StartFix();
-    auto* companion = NewActor(0x5101, {100.0F, 200.0F, 30.0F});
-    TeleportCompanion(companion, nullptr, false);
+    auto* companion = Warped(0x5101);
+    companions::SetFollowers({companion});
+    RaiseFollowerWarp();
     const auto offset = Offset(companion);
     EXPECT_NEAR(offset.x, -0.5F, 1e-4F);
     EXPECT_NEAR(offset.y, 0.0F, 1e-4F);
@@ -57,10 +62,15 @@ TEST_F(Teleport, LaterCompanionsGoOneRandomStepFurtherOnEachAxis) {
     StartFix();
     std::set<int> steps;
     std::set<std::pair<int, int>> signs;
-    for (std::uint32_t i = 0; i < 60; ++i) {
-        auto* companion = NewActor(0x5200 + i);
-        TeleportCompanion(companion, player_, true);
-        const auto offset = Offset(companion);
+    std::vector<RE::Actor*> followers;
+    for (std::uint32_t i = 0; i < 61; ++i) {
+        followers.push_back(Warped(0x5200 + i));
+    }
+    companions::SetFollowers(followers);
+    RaiseFollowerWarp();
+    EXPECT_NEAR(Offset(followers[0]).x, -0.5F, 1e-4F);
+    for (std::size_t i = 1; i < followers.size(); ++i) {
+        const auto offset = Offset(followers[i]);
         const float dx = offset.x + 0.5F;
         const float dy = offset.y;
         const int n = static_cast<int>(std::lround(std::fabs(dx)));
@@ -96,11 +106,17 @@ TEST_P(Placements, PutTheCompanionOrLeaveIt) {
     dCompanionTeleportMoveToDistance = c.distance;
     dCompanionTeleportMoveToDistancePerCompanionOffset = c.perCompanion;
     SetHeading(c.heading);
-    auto* companion = NewActor(0x5301, {1.0F, 2.0F, 3.0F});
-    TeleportCompanion(companion, nullptr, c.perCompanionOffset);
+    auto* companion = Warped(0x5301);
+    if (c.perCompanionOffset) {
+        // The first of the list stands away and is left; the warped one is second.
+        companions::SetFollowers({NewActor(0x5300, {500.0F, 0.0F, 0.0F}), companion});
+    } else {
+        companions::SetFollowers({companion});
+    }
+    RaiseFollowerWarp();
     EXPECT_EQ(game::Calls(kMoveTo), c.moved ? 1 : 0);
     if (!c.moved) {
-        EXPECT_EQ(companion->position.x, 1.0F);
+        EXPECT_EQ(companion->position.x, player_->position.x);
         return;
     }
     const auto offset = Offset(companion);
@@ -129,23 +145,37 @@ TEST_F(Teleport, ZeroOffsetsAndANaNHeadingGiveTheRangeLineAndNoMove) {
     StartFix();
     dCompanionTeleportMoveToDistance = 0.0;
     SetHeading(0.0F);
-    auto* companion = NewActor(0x5401);
-    TeleportCompanion(companion, nullptr, false);
+    auto* companion = Warped(0x5401);
+    companions::SetFollowers({companion});
+    RaiseFollowerWarp();
     EXPECT_TRUE(LogHas("[error] [TeleportCompanion] x [0.000000] or y [0.000000] is 0 or out of range."));
 
     dCompanionTeleportMoveToDistance = -0.5;
     player_->angle.z = std::numeric_limits<float>::quiet_NaN();
-    TeleportCompanion(companion, nullptr, true);
+    RaiseFollowerWarp();
     EXPECT_TRUE(LogHas("[error] [TeleportCompanion] x [nan] or y [nan] is 0 or out of range."));
     EXPECT_EQ(game::Calls(kMoveTo), 0);
     EXPECT_FALSE(std::isnan(companion->position.x));
 }
 
-TEST_F(Teleport, ANullCompanionIsRefused) {
+TEST_F(Teleport, AFollowerAwayFromThePlayerIsLeftWhereItIs) {
+    StartFix();
+    auto* away = NewActor(0x5501, {100.3F, 200.0F, 30.0F});
+    companions::SetFollowers({away});
+    RaiseFollowerWarp();
+    EXPECT_EQ(game::Calls(kMoveTo), 0);
+    EXPECT_EQ(away->position.x, 100.3F);
+}
+
+TEST_F(Teleport, ANullCompanionIsRefusedAndThePlayerArgumentIsNotRead) {
     StartFix();
     TeleportCompanion(nullptr, player_, false);
     EXPECT_TRUE(LogHas("[error] [TeleportCompanion] parameter companionActor is nullptr"));
     EXPECT_EQ(game::Calls(kMoveTo), 0);
+    // Another actor passed as the player changes nothing: the cached player counts.
+    auto* companion = NewActor(0x5601, player_->position);
+    TeleportCompanion(companion, NewActor(0x5602, {900.0F, 900.0F, 0.0F}), false);
+    EXPECT_NEAR(Offset(companion).x, -0.5F, 1e-4F);
 }
 
 } // namespace

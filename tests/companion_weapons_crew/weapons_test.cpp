@@ -40,12 +40,9 @@ class CompanionWeapons : public ktest::CompanionFixture {
     }
 
     // The player draws or holsters, and the game tells the plugin.
-    void PlayerWeapon(bool drawn) {
+    static void PlayerWeapon(bool drawn) {
         actors::SetWeaponState(world::Player(), drawn ? 1 : 0);
-        WeaponStateEvent(game::ui::IsOpen("FaderMenu"));
-    }
-    static void WeaponStateEvent(bool noImmediateChange) {
-        weapons::HandleCompanionDrawSheatheWeaponAfterPlayerFeature(noImmediateChange);
+        RaiseWeaponStateEvent();
     }
 
     static std::uintptr_t Site() { return game::Address(companions::kCompanionCodeId, companions::kWeaponJumpOffset); }
@@ -84,7 +81,7 @@ TEST_F(CompanionWeapons, ADrawSheathesTheCompanionsAtOnceAndThePlayersStateFollo
     frames::RunFrame();
     EXPECT_TRUE(CompanionDrawn());
 
-    WeaponStateEvent(false);
+    RaiseWeaponStateEvent();
     EXPECT_EQ(State(), Switch::Sheathed);
     EXPECT_TRUE(LogHas("[info] [HandleCompanionDrawSheatheWeaponAfterPlayerFeature] player drew their weapon | "
                        "iCompanionDrawWeaponAfterPlayerDelay [1000] | halting companion weapon draw..."));
@@ -141,7 +138,12 @@ TEST_P(NoImmediateChange, OnlyTheRequestIsQueued) {
     StartFeature();
     GetParam().before();
     actors::SetWeaponState(world::Player(), 1);
-    WeaponStateEvent(GetParam().noImmediateChange || game::ui::IsOpen("FaderMenu"));
+    if (GetParam().noImmediateChange) {
+        // The loading screen's closing asks for no immediate change.
+        weapons::HandleCompanionDrawSheatheWeaponAfterPlayerFeature(true);
+    } else {
+        RaiseWeaponStateEvent();
+    }
     EXPECT_EQ(State(), GetParam().immediate ? Switch::Sheathed : Switch::Game);
     EXPECT_TRUE(weapons::DrawRequest.pending);
     EXPECT_TRUE(LogHas("[info] [QueueCompanionDrawWeaponAfterPlayer] queued companion [draw] weapon after player "

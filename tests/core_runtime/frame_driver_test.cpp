@@ -153,11 +153,11 @@ TEST_F(FrameDriver, TheLastActivatedActorExpiresAfter251MillisecondsAlsoWhileThe
         }
         bEyeContactNPCHello = c.gate;
         activateAged(c.ageMs);
-        const auto time = activated.time;
+        const auto time = activated.time.load();
         frames::RunFrame();
         EXPECT_EQ(bUnityInProcess, c.guardHolds);
-        EXPECT_EQ(activated.actor, c.cleared ? nullptr : actor);
-        EXPECT_EQ(activated.time, time);
+        EXPECT_EQ(activated.actor.load(), c.cleared ? nullptr : actor);
+        EXPECT_EQ(activated.time.load(), time);
     }
 }
 

@@ -235,9 +235,11 @@ TEST_F(InstallPass, EveryGateOnChangesTheCountedSitesAndTheGameReachesEachReplac
     EXPECT_EQ(game::Calls(gs::kGetDesiredSpacesuitVisibilitySlotImpl), 1);
     EXPECT_EQ(game::Calls(1536928), cached + 1);
     using FootFn = std::uint64_t (*)(void*, std::uint64_t);
-    reinterpret_cast<FootFn>(game::VTable(gs::kActorVTable)[gs::kModifyAnimationUpdateDataSlot])(actor, 7);
+    std::uint8_t updateData[0x80] = {};
+    const auto data = reinterpret_cast<std::uint64_t>(updateData);
+    reinterpret_cast<FootFn>(game::VTable(gs::kActorVTable)[gs::kModifyAnimationUpdateDataSlot])(actor, data);
     EXPECT_EQ(game::Calls(gs::kModifyAnimationUpdateDataSlotImpl), 0);
-    EXPECT_EQ(game::History(151042).back().args.at(1), 7u);
+    EXPECT_EQ(game::History(151042).back().args.at(1), data);
     // The ship-decoration check arms the fix's first ship-interior check.
     EXPECT_EQ(KeepVanillaSpaceshipDecoration::ShipInteriorCheckTime, WinServices::SteadyNow());
 }

@@ -5,12 +5,14 @@
 #include "../core_runtime/RuntimeFixture.h"
 
 #include "ActorState.h"
+#include "Events.h"
 #include "Frames.h"
 #include "Ui.h"
 #include "World.h"
 
 #include "Helpers/Descriptions.h"
 #include "core/RuntimeGuard.h"
+#include "events/EventSinks.h"
 #include "fixes/player/FlashlightFix.h"
 #include "settings/SettingsVariables.h"
 
@@ -36,6 +38,17 @@ class Flashlight : public ktest::Runtime {
         return FlashlightFix::QueueFlashlightFix(caller, false, nullptr, 0, 0);
     }
     static std::string Player() { return GetFormDescription(world::Player()); }
+    // The game's events that queue the fix: an item equipped on an actor, and
+    // the player's weapon drawn or holstered.
+    static void Equipped(RE::TESObjectREFR* actor) {
+        game::events::Send(static_cast<RE::BSTEventSource<Events::TESEquipEvent>*>(game::events::Source(107161)),
+                           Events::TESEquipEvent{actor});
+    }
+    static void WeaponStateChanged() {
+        game::events::Send(
+            static_cast<RE::BSTEventSource<Events::PlayerSetWeaponStateEvent>*>(game::events::Source(138719)),
+            Events::PlayerSetWeaponStateEvent{});
+    }
     static int Applied() { return game::Calls(kSetFlashlightState); }
 };
 
@@ -52,14 +65,19 @@ TEST_F(Flashlight, BeforeTheFirstSaveEveryCallIsRefused) {
 TEST_F(Flashlight, TwoCallsHalfASecondApartMakeOneRequestDoneTheDelayAfterTheSecond) {
     StartFix();
     game::actors::FlashlightByte() = 1;
-    EXPECT_TRUE(Queue("HandlePlayerSetWeaponStateEvent"));
+    WeaponStateChanged();
     EXPECT_TRUE(
         LogHas("[info] [QueueFlashlightFix] queued delayed flashlight fix for actor " + Player() +
                " | with requiredTime [1200] | forced state [-1] | called by [HandlePlayerSetWeaponStateEvent]"));
     game::AdvanceMs(500);
-    EXPECT_TRUE(Queue("HandleMonocleMenuOpenClose"));
+    // Another actor's equipment is no concern of the fix.
+    Equipped(world::CreateActor(0x8001, world::CreateNPC(0x8002)));
+    EXPECT_EQ(CountOf("[info] [QueueFlashlightFix] updated delayed flashlight fix queue for already queued actor " +
+                      Player() + " instead of readding to queue | called by [HandlePlayerTESEquipEvent]"),
+              0);
+    Equipped(world::Player());
     EXPECT_TRUE(LogHas("[info] [QueueFlashlightFix] updated delayed flashlight fix queue for already queued actor " +
-                       Player() + " instead of readding to queue | called by [HandleMonocleMenuOpenClose]"));
+                       Player() + " instead of readding to queue | called by [HandlePlayerTESEquipEvent]"));
     EXPECT_EQ(FlashlightRequests.size(), 1u);
     frames::Run(74); // 1184 ms after the second call
     EXPECT_EQ(Applied(), 0);
@@ -76,7 +94,7 @@ TEST_F(Flashlight, TwoCallsHalfASecondApartMakeOneRequestDoneTheDelayAfterTheSec
 
 TEST_F(Flashlight, ACallAfterTheDelayLeavesTheDueRequestForTheNextFrame) {
     StartFix();
-    Queue();
+    Equipped(world::Player());
     game::AdvanceMs(1300);
     EXPECT_TRUE(Queue("ShouldHidePlayerSpacesuitFunc"));
     EXPECT_TRUE(LogHas("[info] [QueueFlashlightFix] dropped delayed flashlight fix queue for already queued actor " +

@@ -13,6 +13,7 @@
 #include "Helpers/Descriptions.h"
 #include "core/GameVariables.h"
 #include "core/RuntimeGuard.h"
+#include "events/EventSinks.h"
 #include "fixes/player/MenuActorSpacesuitFix.h"
 #include "settings/SettingsVariables.h"
 

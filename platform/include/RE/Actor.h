@@ -67,6 +67,12 @@ struct Actor : TESObjectREFR {
     std::uint32_t flags37C;     // 0x37C bit 21: crowd actor
     std::uint8_t pad380[0x80];  // 0x380
 
+    // The game's dead test; the argument asks it to count the bleed-out state too.
+    bool IsDead(bool checkLimbo) const {
+        using Fn = bool (*)(const Actor*, bool);
+        return reinterpret_cast<Fn>(vtable[kIsDeadSlot])(this, checkLimbo);
+    }
+
     bool IsInFaction(const TESFaction* faction) const {
         using Fn = bool (*)(const Actor*, const TESFaction*);
         return reinterpret_cast<Fn>(vtable[kIsInFactionSlot])(this, faction);

@@ -15,6 +15,8 @@ struct BGSBaseAlias;
 
 // Extra-data types the plugin asks for.
 enum class ExtraDataType : std::uint32_t {
+    kFaceNPCSource = 0x2B,
+    kHeadTrackTarget = 0x42,
     kAliasInstanceArray = 128,
     kPromotedRef = 132,
     kTextDisplayData = 150,
@@ -35,6 +37,12 @@ struct ExtraTextDisplayData : BSExtraData {
     BSFixedString displayName; // 0x18
 };
 RE_OFFSET(ExtraTextDisplayData, displayName, 0x18)
+
+// Type 0x2B: while its field is set, an NPC's face NPC is its appearance source.
+struct ExtraFaceNPCSource : BSExtraData {
+    void* source; // 0x18
+};
+RE_OFFSET(ExtraFaceNPCSource, source, 0x18)
 
 // Type 128: the quest aliases that hold the reference.
 struct ExtraAliasInstance {

@@ -5,6 +5,10 @@
 
 namespace CompanionEyeTrackingFix {
 
+bool QueueEyeTrackingFix(RE::Actor*, std::int32_t, bool) {
+    return false;
+}
+
 void ApplyCompanionEyeTrackingFix() {}
 
 namespace HeadTrackEyeContact {

@@ -4,8 +4,32 @@
 // eyes and heads to whom they talk with.
 
 #include <chrono>
+#include <cstdint>
+#include <vector>
+
+namespace RE {
+struct Actor;
+} // namespace RE
 
 namespace CompanionEyeTrackingFix {
+
+// A companion waiting for its eye tracking to be repaired.
+struct QueuedCompanion {
+    bool bUpdated = false;
+    std::int32_t ticks = 0;
+    std::int32_t pendingQueueAction = 0;
+    std::chrono::steady_clock::time_point addedToQueueTime{};
+    RE::Actor* actor = nullptr;
+    // The actor's reference handle when it was queued: a temporary follower
+    // may be deleted while it waits, and only the handle tells.
+    std::uint32_t actorHandle = 0;
+};
+
+inline std::vector<QueuedCompanion> QueuedCompanions;
+inline std::int32_t TickCount = 0;
+
+// Adds a request; false when it refuses.
+bool QueueEyeTrackingFix(RE::Actor* theActor, std::int32_t pendingQueueAction, bool bUpdated);
 
 // The per-frame step of the companions' eye tracking.
 void ApplyCompanionEyeTrackingFix();

@@ -4,11 +4,29 @@
 // wrong moments, when the game decides whether their spacesuit shows. The fix takes
 // that decision over for companions.
 
+#include <chrono>
 #include <cstdint>
+#include <map>
 
 namespace RE {
 struct Actor;
 } // namespace RE
+
+namespace CompanionFacialExpressionFix {
+
+// What the fix knows of one companion.
+struct RegisteredActor {
+    bool bSuitShown = false;
+    std::chrono::steady_clock::time_point fixQueuedTime{};
+    bool bFixPending = false;
+    std::chrono::steady_clock::time_point lastFixTime{};
+};
+
+inline std::map<RE::Actor*, RegisteredActor> RegisteredActors;
+} // namespace CompanionFacialExpressionFix
+
+// When each companion last put on its helmet or backpack by itself.
+inline std::map<RE::Actor*, std::chrono::steady_clock::time_point> ActorsRecentlyAutoEquipped;
 
 namespace CompanionFacialExpressionFix {
 

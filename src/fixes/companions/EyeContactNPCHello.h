@@ -3,6 +3,7 @@
 // The game greets the player without looking at them: an actor's hello is said
 // with no eye contact. The fix turns the greeting actor's eyes to the player.
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 
@@ -21,10 +22,12 @@ struct SayHelloFuncStruct {
 };
 
 // The actor the player last activated, and when; the frame driver empties it
-// 251 ms later.
+// 251 ms later. Written on the main thread and read by the greeting hook on the
+// story teller's thread, so both fields are atomic; the actor is only compared,
+// never read through, so relaxed order is enough.
 struct ActivatedActor {
-    RE::TESObjectREFR* actor = nullptr;
-    std::chrono::steady_clock::time_point time{};
+    std::atomic<RE::TESObjectREFR*> actor{nullptr};
+    std::atomic<std::chrono::steady_clock::time_point> time{};
 };
 inline ActivatedActor LastActivatedActor;
 } // namespace EyeContactNPCHello

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <vector>
 
 namespace RE {
 struct Actor;
@@ -19,6 +20,16 @@ struct TargetFuncStruct {
 };
 
 namespace Companions {
+// A companion in a scene whose expression the fix keeps.
+struct SceneActorEntry {
+    RE::Actor* actor = nullptr;
+    bool bIsTalking = false;
+    RE::BGSKeyword* applyArchetype = nullptr;
+    std::chrono::steady_clock::time_point lastTalkTime{};
+};
+
+inline std::vector<SceneActorEntry> SceneActors;
+
 // The per-frame step for talking companions' facial expressions.
 void ApplySceneActorFix(std::chrono::steady_clock::time_point now);
 } // namespace Companions

@@ -4,8 +4,13 @@
 // The fix holds the game's eye tracking still for as long as photo mode is open.
 
 #include <cstdint>
+#include <mutex>
 
 namespace PhotoModeCode::FixPhotoModeEyeTracking {
+
+// Whether "PhotoModeMenu" is open, as last reported; written under the mutex.
+inline bool bPhotoModeMenuOpen = false;
+inline std::recursive_mutex PhotoModeMenuOpenMutex;
 
 struct TargetFuncStruct {
     static void EvaluateEyeTracking(std::uint64_t a1);

@@ -17,4 +17,12 @@ void PhotoModeFuncsStruct::ApplyPhotoModeActorExpressionOverride(RE::Actor* acto
     OriginalFuncApplyPhotoModeActorExpressionOverride(actor);
 }
 
+void TryUpdateSelectedPhotoModeActor() {}
+
+bool AllowPhotoModeFacialExpressionOverride() {
+    return false;
+}
+
 } // namespace PhotoModeCode
+
+void EvaluatePhotoModeExpressionOverride() {}

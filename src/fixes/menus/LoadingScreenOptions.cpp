@@ -22,4 +22,6 @@ std::uint64_t TargetFuncStruct::InvokeCallUpdateFade(std::uint64_t a1, std::uint
     return OriginalFuncInvokeCallUpdateFade(a1, a2, a3, a4, a5);
 }
 
+void HandleGravJumpEvent(RE::TESObjectREFR*, int, RE::BGSLocation*) {}
+
 } // namespace LoadingScreenOptions

@@ -5,6 +5,14 @@
 
 #include <cstdint>
 
+namespace RE {
+struct TESObjectREFR;
+struct BGSLocation;
+} // namespace RE
+
+// The last fade asked for stays faded with no duration and no delay.
+inline bool bRecentQuickFade = false;
+
 namespace LoadingScreenOptions {
 
 struct TargetFuncStruct {
@@ -19,4 +27,9 @@ struct TargetFuncStruct {
     static inline decltype(&InvokeCallInitFade) OriginalFuncInvokeCallInitFade = nullptr;
     static inline decltype(&InvokeCallUpdateFade) OriginalFuncInvokeCallUpdateFade = nullptr;
 };
+
+// The home ship's grav jump has started and its fader menu has not closed yet.
+inline bool bGravJumpAnimStarted = false;
+
+void HandleGravJumpEvent(RE::TESObjectREFR* spaceshipRef, int iState, RE::BGSLocation* targetLocation);
 } // namespace LoadingScreenOptions

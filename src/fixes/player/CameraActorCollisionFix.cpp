@@ -10,6 +10,8 @@ std::uint64_t TargetFuncStruct::ActorCollisionFunc(std::uint64_t a1, std::uint64
     return OriginalFunc(a1, a2, collidingActor, a4);
 }
 
+void ClearCollidedActors(bool) {}
+
 } // namespace CameraActorCollisionFix
 
 void UpdateCollidedActorsFade(std::chrono::steady_clock::time_point) {}

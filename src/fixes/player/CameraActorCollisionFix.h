@@ -17,6 +17,9 @@ struct TargetFuncStruct {
                                             std::uint8_t a4);
     static inline decltype(&ActorCollisionFunc) OriginalFunc = nullptr;
 };
+
+// Forgets the camera-collided actors (fading them back in unless keepColliding).
+void ClearCollidedActors(bool keepColliding);
 } // namespace CameraActorCollisionFix
 
 // The per-frame pass that fades camera-collided actors back in.

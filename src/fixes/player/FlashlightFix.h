@@ -27,8 +27,8 @@ extern std::vector<std::unique_ptr<FlashlightRequest>> FlashlightRequests;
 
 // Queues, or restarts the wait of, the player's request. Only sCaller is read:
 // every request is the player's, with iFlashlightCheckTime and the game's state.
-bool QueueFlashlightFix(std::string sCaller, bool bFlag, RE::Actor* theActor, std::int32_t requiredTime,
-                        std::int32_t forcedState);
+bool QueueFlashlightFix(std::string sCaller, bool bFlag = false, RE::Actor* theActor = nullptr,
+                        std::int32_t requiredTime = 0, std::int32_t forcedState = -1);
 
 // The per-frame step that carries out the flashlight requests that are due.
 void ApplyDelayedFlashlightFix(std::chrono::steady_clock::time_point now);

@@ -11,6 +11,7 @@
 #include "Helpers/Menus.h"
 #include "core/CodePatching.h"
 #include "core/GameVariables.h"
+#include "events/EventSinks.h"
 #include "settings/SettingsVariables.h"
 
 #include "RE/Actor.h"
@@ -19,9 +20,6 @@
 #include "REL/Relocation.h"
 
 #include <vector>
-
-RE::Actor* modelActorRef = nullptr;
-bool bDataMenuSubmenuWasActive = false;
 
 namespace MenuActorSpacesuitFix {
 

@@ -10,9 +10,7 @@ struct Actor;
 } // namespace RE
 
 // The inventory's menu actor as last handed over or found; not owned.
-extern RE::Actor* modelActorRef;
-// A data-menu sub-menu was open since the data menu's state was last cleared.
-extern bool bDataMenuSubmenuWasActive;
+inline RE::Actor* modelActorRef = nullptr;
 
 namespace MenuActorSpacesuitFix {
 

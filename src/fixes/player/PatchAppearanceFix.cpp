@@ -93,6 +93,10 @@ bool IsPatchAppearanceReserved(std::uint32_t actorFormID) {
     return hold.held() && IsListed(actorFormID);
 }
 
+bool QueuePatchAppearance(RE::Actor*, bool, bool, bool, std::int32_t, bool) {
+    return false;
+}
+
 void ApplyDelayedPatchAppearance(std::chrono::steady_clock::time_point) {}
 
 } // namespace PatchAppearanceFix

@@ -13,7 +13,15 @@
 // gives up instead of waiting.
 extern std::atomic<bool> ReservedLock;
 
+namespace RE {
+struct Actor;
+} // namespace RE
+
 namespace PatchAppearanceFix {
+
+// Patches the actor now (iDelay 0) or queues a request; false when refused.
+bool QueuePatchAppearance(RE::Actor* theActor, bool bDoUpdateChargen, bool bDoUpdateFull, bool bDoSkinToneUpdate,
+                          std::int32_t iDelay, bool bIgnoreReserved);
 
 // The actors whose appearance patch is under way, by form ID, in the order
 // they were added; each at most once, never 0.

@@ -76,8 +76,9 @@ std::uint64_t SetScalePlayerFuncStruct::SetScalePlayerFunc1stP(std::uint64_t par
 
     // The greeting's actor expires also while the fixes stand still.
     auto& activated = EyeContactNPCHello::LastActivatedActor;
-    if (bEyeContactNPCHello && activated.actor != nullptr && t1 - activated.time >= kActivatedActorLifetime) {
-        activated.actor = nullptr;
+    if (bEyeContactNPCHello && activated.actor.load(std::memory_order_relaxed) != nullptr &&
+        t1 - activated.time.load(std::memory_order_relaxed) >= kActivatedActorLifetime) {
+        activated.actor.store(nullptr, std::memory_order_relaxed);
     }
 
     if (!bUnityInProcess) {
@@ -133,5 +134,7 @@ bool SetScaleCommand(const RE::SCRIPT_PARAMETER*, const char*, RE::TESObjectREFR
                      RE::ScriptLocals*, float*, std::uint32_t*) {
     return false;
 }
+
+void ApplySavedPlayerScale() {}
 
 } // namespace PlayerSetScaleFix

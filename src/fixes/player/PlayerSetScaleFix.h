@@ -33,6 +33,9 @@ struct SetScalePlayerFuncStruct {
     static inline decltype(&SetScalePapyrusFunc) OriginalFuncSetScalePapyrusFunc = nullptr;
 };
 
+// Sets the player's scale to the saved one through the game's script method.
+void ApplySavedPlayerScale();
+
 // The execute function of the script command "SetScale".
 bool SetScaleCommand(const RE::SCRIPT_PARAMETER* paramInfo, const char* compiledParams, RE::TESObjectREFR* thisObj,
                      RE::TESObjectREFR* containingObj, RE::Script* script, RE::ScriptLocals* locals, float* result,

@@ -4,6 +4,8 @@
 // The fix lets the scanner treat them as the planet's survey says.
 
 #include <cstdint>
+#include <map>
+#include <mutex>
 
 namespace RE {
 struct TESObjectREFR;
@@ -15,4 +17,8 @@ struct TargetFuncStruct {
     static bool IsScannableFunc(RE::TESObjectREFR* theRef);
     static inline decltype(&IsScannableFunc) OriginalFunc = nullptr;
 };
+
+// The references the fix marked scanned, and the lock over them.
+inline std::map<std::uint32_t, std::uint32_t> ScannedReferences;
+inline std::recursive_mutex ScannedReferencesLock;
 } // namespace FixHandscannerMenuUnscannedPlanetResources

@@ -12,6 +12,10 @@ std::uint8_t KeepVanillaSpaceshipDecorationFuncStruct::CanItemBePlacedInContaine
     return OriginalFunc(item);
 }
 
+void EnableSpacesuitEditorItemMover() {}
+
+void DisableSpacesuitEditorItemMover() {}
+
 void TryToIteratePlayerShipInteriorCellAndFlagDecorationsAsNonClutter(std::chrono::steady_clock::time_point) {}
 
 } // namespace KeepVanillaSpaceshipDecoration

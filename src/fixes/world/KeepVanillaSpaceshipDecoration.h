@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <vector>
 
 namespace RE {
 struct TESObjectREFR;
@@ -13,8 +14,22 @@ struct TESObjectREFR;
 
 namespace KeepVanillaSpaceshipDecoration {
 
+// A ship-interior check waits for its delay.
+inline bool bShipInteriorCheckPending = false;
 // When the pending ship-interior check was armed (also when the feature is installed).
 inline std::chrono::steady_clock::time_point ShipInteriorCheckTime{};
+
+// One decoration original the fix replaced by a placed copy.
+struct PlacedDecorationRecord {
+    std::uint32_t originalFormID = 0;
+    RE::TESObjectREFR* homeShip = nullptr;
+    float position[3] = {};
+};
+inline std::vector<PlacedDecorationRecord> PlacedDecorationRecords;
+
+// Switch the ship editor's exit item mover back on, and off.
+void EnableSpacesuitEditorItemMover();
+void DisableSpacesuitEditorItemMover();
 
 struct KeepVanillaSpaceshipDecorationFuncStruct {
     static std::uint8_t CanItemBePlacedInContainer(RE::TESObjectREFR* item);

@@ -9,4 +9,8 @@ void TargetFuncStruct::CalculateLocationLevelNative(std::uint64_t location) {
     OriginalFunc(location);
 }
 
+bool CalculateLocationLevel(RE::BGSLocation*) {
+    return false;
+}
+
 } // namespace RecalculateLocationLevelAlways

@@ -5,10 +5,17 @@
 
 #include <cstdint>
 
+namespace RE {
+struct BGSLocation;
+} // namespace RE
+
 namespace RecalculateLocationLevelAlways {
 
 struct TargetFuncStruct {
     static void CalculateLocationLevelNative(std::uint64_t location);
     static inline decltype(&CalculateLocationLevelNative) OriginalFunc = nullptr;
 };
+
+// True when it set the location's level anew.
+bool CalculateLocationLevel(RE::BGSLocation* theLocation);
 } // namespace RecalculateLocationLevelAlways

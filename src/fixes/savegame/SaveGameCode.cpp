@@ -1,0 +1,494 @@
+// The game reads a save's plugin list only when it loads the save, too late to
+// warn the player. This reader takes the list from the save file itself.
+
+#include "fixes/savegame/SaveGameCode.h"
+
+#include "Helpers/Logging.h"
+#include "Helpers/Text.h"
+#include "WinServices.h"
+#include "settings/SettingsVariables.h"
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <string_view>
+
+// The reader's lines are details a player asks for with a key of its own; its
+// parts all write as the reader.
+#define SAVE_LOG(kind, ...)                                                                                            \
+    do {                                                                                                               \
+        if (bSaveGameCodeLogger && ::Log::Enabled(kind)) {                                                             \
+            ::Log::Write(kind, spdlog::source_loc{__FILE__, __LINE__, SPDLOG_FUNCTION}, "GetReadSaveGame",             \
+                         fmt::format(__VA_ARGS__));                                                                    \
+        }                                                                                                              \
+    } while (0)
+#define SAVE_LOG_INFO(...) SAVE_LOG(::Log::Kind::Info, __VA_ARGS__)
+#define SAVE_LOG_ERROR(...) SAVE_LOG(::Log::Kind::Error, __VA_ARGS__)
+
+namespace {
+
+// A Windows shell folder ("personal", "local application data"), created when
+// missing; empty text when the system has none.
+std::string GetShellFolder(int folder) {
+    char path[MAX_PATH] = {};
+    if (SHGetFolderPathA(nullptr, folder | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, path) != S_OK) {
+        return {};
+    }
+    return std::string(path, ::strnlen(path, MAX_PATH));
+}
+
+// Fields of the header in file order; bytes the file does not hold stay zero.
+template <class T> void ReadField(std::ifstream& stream, T& field) {
+    stream.read(reinterpret_cast<char*>(&field), sizeof(field));
+}
+
+void ReadHeader(std::ifstream& stream, SaveGameCode::StarfieldSaveGameHeader& h) {
+    ReadField(stream, h.sMagicBytes);
+    ReadField(stream, h.versionUnpacked);
+    ReadField(stream, h.unused);
+    ReadField(stream, h.unknown0);
+    ReadField(stream, h.compressedDataOffset);
+    ReadField(stream, h.uncompressedDataSize);
+    ReadField(stream, h.version1);
+    ReadField(stream, h.unknown1);
+    ReadField(stream, h.sizeUncompressedChunks);
+    ReadField(stream, h.paddingSize);
+    ReadField(stream, h.unknown2);
+    ReadField(stream, h.compressionType);
+}
+
+// The four characters as they stand: a file's magic has no terminating NUL.
+std::string_view FourChars(const std::array<char, 4>& chars) {
+    return {chars.data(), chars.size()};
+}
+
+void LogHeader(const SaveGameCode::StarfieldSaveGame& save, const SaveGameCode::StarfieldSaveGameHeader& h) {
+    SAVE_LOG_INFO("sMagicBytes = {}", FourChars(h.sMagicBytes));
+    SAVE_LOG_INFO("versionUnpacked = {} (0x{:X})", h.versionUnpacked, h.versionUnpacked);
+    SAVE_LOG_INFO("compressedDataOffset = {} (0x{:X})", h.compressedDataOffset, h.compressedDataOffset);
+    SAVE_LOG_INFO("unknown0 = {} (0x{:X})", h.unknown0, h.unknown0);
+    SAVE_LOG_INFO("uncompressedDataSize = {} (0x{:X})", h.uncompressedDataSize, h.uncompressedDataSize);
+    SAVE_LOG_INFO("version1 = {} (0x{:X})", h.version1, h.version1);
+    SAVE_LOG_INFO("unknown1 = {} (0x{:X})", h.unknown1, h.unknown1);
+    SAVE_LOG_INFO("sizeUncompressedChunks = {} (0x{:X})", h.sizeUncompressedChunks, h.sizeUncompressedChunks);
+    SAVE_LOG_INFO("paddingSize = {} (0x{:X})", h.paddingSize, h.paddingSize);
+    SAVE_LOG_INFO("unknown2 = {} (0x{:X})", h.unknown2, h.unknown2);
+    SAVE_LOG_INFO("compressionType = {}", FourChars(h.compressionType));
+    SAVE_LOG_INFO("compressedChunkSizes = {}", save.compressedChunkSizes.size());
+    SAVE_LOG_INFO("CompressedChunkSizesWithoutPadding = {}", save.compressedChunkSizesWithPadding.size());
+    SAVE_LOG_INFO("iChunkCount = {}", save.iChunkCount);
+}
+
+// A stored size rounded up to a multiple of the padding; a padding of 0 stores
+// nothing.
+std::uint64_t PaddedSize(std::uint32_t size, std::uint32_t pad) {
+    if (pad == 0) {
+        return 0;
+    }
+    const std::uint64_t blocks = (static_cast<std::uint64_t>(size) + pad - 1) / pad;
+    return blocks * pad;
+}
+
+// Every byte that cannot be part of a plugin name becomes the separator.
+std::string CleanBinary(const std::string& data) {
+    std::string cleaned(data);
+    for (auto& c : cleaned) {
+        const auto value = static_cast<std::int8_t>(c);
+        if (value < 32 || value > 125) {
+            c = '~';
+        }
+    }
+    return cleaned;
+}
+
+// The pieces between separators longer than three characters, and the piece
+// after the last separator.
+std::vector<std::string> SplitPieces(const std::string& cleaned) {
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    for (;;) {
+        const auto end = cleaned.find('~', start);
+        if (end == std::string::npos) {
+            pieces.push_back(cleaned.substr(start));
+            return pieces;
+        }
+        if (end - start > 3) {
+            pieces.push_back(cleaned.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+}
+
+// The pieces that hold ".esm", each cut after its first one, spelled as saved.
+std::vector<std::string> PluginNamesIn(const std::vector<std::string>& pieces) {
+    std::vector<std::string> names;
+    for (const auto& piece : pieces) {
+        if (piece.size() < 4) {
+            continue;
+        }
+        const auto at = ToLowerCopy(piece).find(".esm");
+        if (at == std::string::npos) {
+            continue;
+        }
+        names.push_back(piece.substr(0, at + 4));
+    }
+    return names;
+}
+
+bool ReadChunkTable(std::ifstream& stream, std::uintmax_t fileSize, SaveGameCode::StarfieldSaveGame* save,
+                    const SaveGameCode::StarfieldSaveGameHeader& h) {
+    if (h.sizeUncompressedChunks == 0) {
+        SAVE_LOG_ERROR("sizeUncompressedChunks is 0");
+        return false;
+    }
+    if (h.uncompressedDataSize > SaveGameCode::kMaxUncompressedDataSize) {
+        SAVE_LOG_ERROR("uncompressedDataSize [{}] is above the limit of [{}] bytes", h.uncompressedDataSize,
+                       SaveGameCode::kMaxUncompressedDataSize);
+        return false;
+    }
+    const std::uint64_t count = h.uncompressedDataSize / h.sizeUncompressedChunks +
+                                (h.uncompressedDataSize % h.sizeUncompressedChunks != 0 ? 1 : 0);
+    if (count > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
+        SAVE_LOG_ERROR("iChunkCount [{}] is above INT32_MAX", count);
+        return false;
+    }
+    const std::uint64_t tableEnd = SaveGameCode::kHeaderSize + count * sizeof(std::uint32_t);
+    if (tableEnd > fileSize) {
+        SAVE_LOG_ERROR("chunk size table of [{}] entries ends at [{}], past the end of the file [{}]", count, tableEnd,
+                       fileSize);
+        return false;
+    }
+    save->iChunkCount = static_cast<std::int32_t>(count);
+    const auto pad = static_cast<std::uint32_t>(h.paddingSize);
+    for (std::uint64_t i = 0; i < count; ++i) {
+        std::uint32_t size = 0;
+        ReadField(stream, size);
+        if (!stream) {
+            SAVE_LOG_ERROR("couldn't read the size of chunk ({})", i);
+            return false;
+        }
+        save->compressedChunkSizes.push_back(size);
+        save->compressedChunkSizesWithPadding.push_back(PaddedSize(size, pad));
+    }
+    if (h.compressedDataOffset < tableEnd || h.compressedDataOffset >= fileSize) {
+        SAVE_LOG_ERROR("compressedDataOffset [{}] is outside the chunks' part of the file ([{}] to [{}])",
+                       h.compressedDataOffset, tableEnd, fileSize);
+        return false;
+    }
+    return true;
+}
+
+// The working-directory marker file the reader insists on before reading any
+// chunk (it is created empty and never written).
+bool MarkerFileReady() {
+    const auto path = WinServices::NativePath(".\\s_d.txt");
+    std::ofstream out(path, std::ios::out | std::ios::app | std::ios::binary);
+    if (!out.is_open()) {
+        SAVE_LOG_ERROR("std::ifstream error: !out.is_open()");
+        return false;
+    }
+    if (out.fail()) {
+        SAVE_LOG_ERROR("std::ifstream error: out.fail()");
+        return false;
+    }
+    if (out.bad()) {
+        SAVE_LOG_ERROR("std::ifstream error: out.bad()");
+        return false;
+    }
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        SAVE_LOG_ERROR("outSave does not exist");
+        return false;
+    }
+    return true;
+}
+
+void ReadChunks(std::ifstream& stream, std::uintmax_t fileSize, SaveGameCode::StarfieldSaveGame* save,
+                const SaveGameCode::StarfieldSaveGameHeader& h) {
+    ZlibInflater inflater;
+    std::vector<std::uint8_t> buffer;
+    const auto wanted = static_cast<std::size_t>(h.uncompressedDataSize);
+    for (std::size_t i = 0; i < save->compressedChunkSizes.size(); ++i) {
+        const std::uint64_t padded = save->compressedChunkSizesWithPadding[i];
+        const auto position = static_cast<std::uint64_t>(stream.tellg());
+        const std::uint64_t left = position < fileSize ? fileSize - position : 0;
+        const auto toRead = static_cast<std::size_t>(std::min(padded, left));
+        SAVE_LOG_INFO("reading compressed chunk at ({}) | ChunkSize [{})", i, padded);
+        buffer.resize(toRead);
+        stream.read(reinterpret_cast<char*>(buffer.data()), static_cast<std::streamsize>(toRead));
+        const auto got = static_cast<std::size_t>(stream.gcount());
+        // The stored size is the chunk's stream; what follows it is padding.
+        const std::size_t data = std::min<std::size_t>(got, save->compressedChunkSizes[i]);
+        SAVE_LOG_INFO("decompressing chunk at ({}) | sData.size [{})", i, data);
+        inflater.Decompress(buffer.data(), data, save->rawStringData, wanted - save->rawStringData.size());
+        SAVE_LOG_INFO("decompressed chunk at ({}) | SaveGame.rawStringData.size [{})", i, save->rawStringData.size());
+        if (got < padded || save->rawStringData.size() >= wanted) {
+            break;
+        }
+    }
+}
+
+bool ReadSaveGame(const std::string& sSaveGameName, SaveGameCode::StarfieldSaveGame* SaveGame) {
+    SAVE_LOG_INFO("called | sSaveGameName [{}]", sSaveGameName);
+    if (sSaveGameName.empty()) {
+        SAVE_LOG_ERROR("sSaveGameName is empty");
+        return false;
+    }
+    if (SaveGame == nullptr) {
+        SAVE_LOG_ERROR("SaveGame is nullptr");
+        return false;
+    }
+    const std::string folder = SaveGameCode::GetSaveGamePath();
+    if (folder.empty()) {
+        SAVE_LOG_ERROR("sSaveGamePath is empty");
+        return false;
+    }
+    const std::string sSaveGamePath = folder + sSaveGameName;
+    const auto path = WinServices::NativePath(sSaveGamePath);
+    std::error_code ec;
+    const auto fileSize = std::filesystem::file_size(path, ec);
+    if (ec) {
+        SAVE_LOG_ERROR("std::filesystem::file_size error for Save Game path [{}]", sSaveGamePath);
+        return false;
+    }
+    if (!std::filesystem::exists(path, ec) || ec) {
+        SAVE_LOG_ERROR("std::filesystem::exists error for Save Game path [{}]", sSaveGamePath);
+        return false;
+    }
+    if (!std::filesystem::is_regular_file(path, ec) || ec) {
+        SAVE_LOG_ERROR("std::filesystem::is_regular_file for Save Game path [{}]", sSaveGamePath);
+        return false;
+    }
+    std::ifstream stream(path, std::ios::in | std::ios::binary);
+    if (!stream.is_open()) {
+        SAVE_LOG_ERROR("std::ifstream error: !stream.is_open()");
+        return false;
+    }
+    if (stream.fail()) {
+        SAVE_LOG_ERROR("std::ifstream error: stream.fail()");
+        return false;
+    }
+    if (stream.bad()) {
+        SAVE_LOG_ERROR("std::ifstream error: stream.bad()");
+        return false;
+    }
+    if (fileSize < SaveGameCode::kHeaderSize) {
+        SAVE_LOG_ERROR("the file has [{}] bytes, fewer than a header's [{}]", fileSize, SaveGameCode::kHeaderSize);
+        return false;
+    }
+
+    SaveGameCode::StarfieldSaveGameHeader header;
+    ReadHeader(stream, header);
+    if (!stream) {
+        SAVE_LOG_ERROR("std::ifstream error: couldn't read the header");
+        return false;
+    }
+    if (FourChars(header.sMagicBytes) != "BCPS") {
+        SAVE_LOG_ERROR("MagicBytes is not BCPS | it is [{}]", FourChars(header.sMagicBytes));
+        return false;
+    }
+    if (FourChars(header.compressionType) != "ZIP ") {
+        SAVE_LOG_ERROR("sLib is not ZIP  | it is [{}]", FourChars(header.compressionType));
+        return false;
+    }
+    const bool tableRead = ReadChunkTable(stream, fileSize, SaveGame, header);
+    LogHeader(*SaveGame, header);
+    if (!tableRead) {
+        return false;
+    }
+
+    stream.clear();
+    stream.seekg(static_cast<std::streamoff>(header.compressedDataOffset), std::ios::beg);
+    if (!MarkerFileReady()) {
+        return false;
+    }
+    SAVE_LOG_INFO("( tellg: {})", static_cast<std::int64_t>(stream.tellg()));
+    ReadChunks(stream, fileSize, SaveGame, header);
+    SaveGame->header = header;
+
+    if (SaveGame->rawStringData.empty()) {
+        SAVE_LOG_ERROR("SaveGame->rawStringData is empty");
+        return false;
+    }
+    SAVE_LOG_INFO("SaveGame->rawStringData.size [{}]", SaveGame->rawStringData.size());
+    const std::string sCleanedBinary = CleanBinary(SaveGame->rawStringData);
+    if (sCleanedBinary.empty()) {
+        SAVE_LOG_ERROR("sCleanedBinary is empty");
+        return false;
+    }
+    SAVE_LOG_INFO("sCleanedBinary.size [{}]", sCleanedBinary.size());
+    const auto pieces = SplitPieces(sCleanedBinary);
+    if (pieces.empty()) {
+        SAVE_LOG_ERROR("PluginNames.size == 0");
+        return false;
+    }
+    SAVE_LOG_INFO("PluginNames.size [{}]", pieces.size());
+    auto names = PluginNamesIn(pieces);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        SAVE_LOG_INFO("saved plugin [{}]  --->  [{}]", i, names[i]);
+    }
+    SaveGame->PluginNames = std::move(names);
+    return true;
+}
+
+} // namespace
+
+namespace SaveGameCode {
+
+std::string GetSaveGamePath() {
+    const std::string documents = GetShellFolder(CSIDL_PERSONAL);
+    if (documents.empty()) {
+        LOG_ERROR("couldn't get path to CSIDL_MYDOCUMENTS");
+        return {};
+    }
+    return documents + "\\My Games\\Starfield\\Saves\\";
+}
+
+// Game code called this: nothing may unwind through it.
+bool GetReadSaveGame(const std::string& sSaveGameName, StarfieldSaveGame* SaveGame) {
+    try {
+        return ReadSaveGame(sSaveGameName, SaveGame);
+    } catch (const std::exception& e) {
+        SAVE_LOG_ERROR("exception while reading save [{}]: {}", sSaveGameName, e.what());
+    } catch (...) {
+        SAVE_LOG_ERROR("unknown exception while reading save [{}]", sSaveGameName);
+    }
+    return false;
+}
+
+std::vector<std::string> GetPluginsTxtPlugins(bool active, bool inactive) {
+    std::vector<std::string> plugins;
+    const std::string local = GetShellFolder(CSIDL_LOCAL_APPDATA);
+    if (local.empty()) {
+        LOG_ERROR("couldn't get path to CSIDL_MYDOCUMENTS");
+        return plugins;
+    }
+    const std::string windowsPath = local + "\\Starfield\\Plugins.txt";
+    const auto path = WinServices::NativePath(windowsPath);
+    std::error_code ec;
+    [[maybe_unused]] const auto size = std::filesystem::file_size(path, ec);
+    if (ec) {
+        LOG_ERROR("std::filesystem::file_size error for path [{}]", windowsPath);
+        return plugins;
+    }
+    if (!std::filesystem::exists(path, ec) || ec) {
+        LOG_ERROR("std::filesystem::exists error for path [{}]", windowsPath);
+        return plugins;
+    }
+    if (!std::filesystem::is_regular_file(path, ec) || ec) {
+        LOG_ERROR("std::filesystem::is_regular_file for path [{}]", windowsPath);
+        return plugins;
+    }
+    std::ifstream stream(path);
+    if (!stream.is_open()) {
+        LOG_ERROR("std::ifstream error: !stream.is_open()");
+        return plugins;
+    }
+    if (stream.bad()) {
+        LOG_ERROR("std::ifstream error: stream.bad()");
+        return plugins;
+    }
+    if (stream.fail()) {
+        LOG_ERROR("std::ifstream error: stream.fail()");
+        return plugins;
+    }
+    std::string line;
+    bool first = true;
+    while (std::getline(stream, line)) {
+        // Editors that write a byte-order mark would otherwise turn the first
+        // active name into an inactive one.
+        if (first && line.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+            line.erase(0, 3);
+        }
+        first = false;
+        // Written on Windows, read here in text mode: the carriage return stays.
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        if (line[0] == '*') {
+            if (active) {
+                plugins.push_back(line.substr(1));
+            }
+        } else if (inactive) {
+            plugins.push_back(line);
+        }
+    }
+    return plugins;
+}
+
+} // namespace SaveGameCode
+
+std::vector<std::string> GetFilesWithExtension(const std::string& folder, const std::string& extension) {
+    std::vector<std::string> files;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(WinServices::NativePath(folder), ec);
+    for (const std::filesystem::directory_iterator end; !ec && it != end; it.increment(ec)) {
+        std::error_code entryError;
+        if (!it->is_regular_file(entryError) || entryError) {
+            continue;
+        }
+        try {
+            const auto& path = it->path();
+            if (path.extension().string() == extension) {
+                files.push_back(path.string());
+            }
+        } catch (...) {
+            // A name the narrow code page cannot spell cannot be a save the reader opens.
+        }
+    }
+    return files;
+}
+
+ZlibInflater::ZlibInflater() : out_(kBufferSize) {
+    if (inflateInit(&stream_) != Z_OK) {
+        throw std::bad_alloc();
+    }
+}
+
+ZlibInflater::~ZlibInflater() {
+    inflateEnd(&stream_);
+}
+
+void ZlibInflater::Decompress(const std::uint8_t* input, std::size_t size, std::string& output, std::size_t limit) {
+    if (streamDone_) {
+        if (inflateReset(&stream_) != Z_OK) {
+            throw std::bad_alloc();
+        }
+        streamDone_ = false;
+    }
+    std::size_t produced = 0;
+    for (std::size_t offset = 0; offset < size && produced < limit;) {
+        const std::size_t slice = std::min(kBufferSize, size - offset);
+        stream_.next_in = const_cast<Bytef*>(input + offset);
+        stream_.avail_in = static_cast<uInt>(slice);
+        offset += slice;
+        do {
+            stream_.next_out = out_.data();
+            stream_.avail_out = static_cast<uInt>(kBufferSize);
+            const int result = inflate(&stream_, Z_NO_FLUSH);
+            if (result == Z_STREAM_ERROR) {
+                throw std::bad_alloc();
+            }
+            const std::size_t have = std::min(kBufferSize - stream_.avail_out, limit - produced);
+            output.append(reinterpret_cast<const char*>(out_.data()), have);
+            produced += have;
+            if (result == Z_STREAM_END || result == Z_DATA_ERROR || result == Z_MEM_ERROR || result == Z_NEED_DICT) {
+                // The stream has said all it will: the rest of this input is padding or damage.
+                streamDone_ = true;
+                return;
+            }
+        } while (stream_.avail_out == 0 && produced < limit);
+    }
+}
+
+std::string ZlibInflater::Decompress(const std::string& input) {
+    std::string output;
+    Decompress(reinterpret_cast<const std::uint8_t*>(input.data()), input.size(), output);
+    return output;
+}
