@@ -2,7 +2,7 @@
 
 namespace Log {
 
-void Write(Kind kind, const spdlog::source_loc& where, std::string_view function, std::string_view text) {
+void Write(Kind kind, const Caller& caller, std::string_view text) {
     auto* logger = spdlog::default_logger_raw();
     if (logger == nullptr) {
         return;
@@ -13,7 +13,7 @@ void Write(Kind kind, const spdlog::source_loc& where, std::string_view function
     } else if (kind == Kind::Error) {
         level = spdlog::level::err;
     }
-    logger->log(where, level, "[{}] {}", function, text);
+    logger->log(caller.where, level, "[{}] {}", caller.function, text);
 }
 
 } // namespace Log

@@ -19,7 +19,7 @@ using ScriptFunction = RE::Script::SCRIPT_FUNCTION;
 enum class Table { Script, Console };
 
 struct Takeover {
-    const bool& gate;
+    const Setting<bool>& gate;
     Table table;
     const char* searched;
     // Null for a script entry: its name, short name and help stay.

@@ -50,6 +50,11 @@
 
 using namespace InstallKinds;
 
+// Every function here is a block of HandleOnPluginLoad or serves one: their
+// lines, and those the install kinds write for them, carry the pass's name.
+#undef KORRELIND_LOG_FUNCTION
+#define KORRELIND_LOG_FUNCTION "HandleOnPluginLoad"
+
 namespace {
 
 const Bytes kFiveNops = {0x90, 0x90, 0x90, 0x90, 0x90};
@@ -82,7 +87,7 @@ bool InstallIsInDialogueWithPlayer() {
         LOG_WARN("skipped patching IsInDialogueWithPlayerNative");
         return true;
     }
-    return Native(172037, 0x2EEB, &Fix::IsInDialogueWithPlayerNative, Fix::OriginalFunc,
+    return Native(LOG_CALLER, 172037, 0x2EEB, &Fix::IsInDialogueWithPlayerNative, Fix::OriginalFunc,
                   {"signature mismatch at IsInDialogueWithPlayer", "IsInDialogueWithPlayerNative_bytes error",
                    "IsInDialogueWithPlayerNative_bytes done", "patched IsInDialogueWithPlayerNative at address [",
                    true});
@@ -94,7 +99,7 @@ bool InstallUnequipAll() {
         LOG_WARN("skipped patching UnequipAllNative");
         return true;
     }
-    return Native(170311, 0x2CEA, &Fix::UnequipAllNative, Fix::OriginalFunc,
+    return Native(LOG_CALLER, 170311, 0x2CEA, &Fix::UnequipAllNative, Fix::OriginalFunc,
                   {"signature mismatch at UnequipAll", "UnequipAllNative_bytes error", "UnequipAllNative_bytes done",
                    "patched UnequipAllNative at address ["});
 }
@@ -113,27 +118,27 @@ bool InstallPlayerScaleAndFrameDriver() {
     using Fix = PlayerSetScaleFix::SetScalePlayerFuncStruct;
     const Bytes scaleStore = {0xC5, 0xFA, 0x11, 0x41, 0x3C};
     if (bFixSetScalePlayer) {
-        if (!Patch(153799, 0x4DF, scaleStore, kFiveNops, "signature mismatch at SetScale 01",
+        if (!Patch(LOG_CALLER, 153799, 0x4DF, scaleStore, kFiveNops, "signature mismatch at SetScale 01",
                    "SetScale_BSFadeNode_1stP_newBytes error", "SetScale_BSFadeNode_1stP_newBytes done") ||
-            !Patch(153799, 0x6C1, scaleStore, kFiveNops, "signature mismatch at SetScale 02",
+            !Patch(LOG_CALLER, 153799, 0x6C1, scaleStore, kFiveNops, "signature mismatch at SetScale 02",
                    "SetScale_BSFadeNode_3rdP_newBytes error", "SetScale_BSFadeNode_3rdP_newBytes done")) {
             return false;
         }
     }
     const bool frameDriver = FrameDriverNeeded();
     if (frameDriver) {
-        CallHook(153799, 0x4C5, &Fix::SetScalePlayerFunc1stP, Fix::OriginalFuncSetScalePlayerFunc1stP,
+        CallHook(LOG_CALLER, 153799, 0x4C5, &Fix::SetScalePlayerFunc1stP, Fix::OriginalFuncSetScalePlayerFunc1stP,
                  "patched SetScalePlayerFunc at address [");
     }
     if (bFixSetScalePlayer) {
-        CallHook(153799, 0x6A7, &Fix::SetScalePlayerFunc3rdP, Fix::OriginalFuncSetScalePlayerFunc3rdP,
+        CallHook(LOG_CALLER, 153799, 0x6A7, &Fix::SetScalePlayerFunc3rdP, Fix::OriginalFuncSetScalePlayerFunc3rdP,
                  "patched SetScalePlayerFunc at address [");
-        CallHook(108846, 0xA8, &Fix::GetScaleConsoleFunc, Fix::OriginalFuncGetScaleConsoleFunc,
+        CallHook(LOG_CALLER, 108846, 0xA8, &Fix::GetScaleConsoleFunc, Fix::OriginalFuncGetScaleConsoleFunc,
                  "patched GetScaleFunc at address [");
-        if (!Native(172037, 0x2451, &Fix::GetScalePapyrusFunc, Fix::OriginalFuncGetScalePapyrusFunc,
+        if (!Native(LOG_CALLER, 172037, 0x2451, &Fix::GetScalePapyrusFunc, Fix::OriginalFuncGetScalePapyrusFunc,
                     {"signature mismatch at GetScale 01", "GetScalePapyrus_bytes error", "GetScalePapyrus_bytes done",
                      "patched GetScaleFunc at address ["}) ||
-            !Native(172037, 0x477E, &Fix::SetScalePapyrusFunc, Fix::OriginalFuncSetScalePapyrusFunc,
+            !Native(LOG_CALLER, 172037, 0x477E, &Fix::SetScalePapyrusFunc, Fix::OriginalFuncSetScalePapyrusFunc,
                     {"signature mismatch at SetScale 03", "SetScalePapyrus_bytes error", "SetScalePapyrus_bytes done",
                      "patched SetScalePapyrusFunc at address ["})) {
             return false;
@@ -152,10 +157,10 @@ bool InstallPhotoModeActors() {
         return true;
     }
     constexpr const char* kCanBe = "patched CanBePhotoModeActor at address [";
-    CallHook(1721639, 0xB7, &Fix::CanBePhotoModeActor, Fix::OriginalFuncCanBePhotoModeActor, kCanBe);
-    CallHook(1721640, 0x13, &Fix::CanBePhotoModeActor, Fix::OriginalFuncCanBePhotoModeActor, kCanBe);
-    CallHook(1536857, 0xB2, &Fix::CanBePhotoModeActor, Fix::OriginalFuncCanBePhotoModeActor, kCanBe);
-    SixByteCallHook(152677, 0x1C1C, &Fix::SheatheWeaponCallFunc, Fix::OriginalFuncSheatheWeaponCallFunc,
+    CallHook(LOG_CALLER, 1721639, 0xB7, &Fix::CanBePhotoModeActor, Fix::OriginalFuncCanBePhotoModeActor, kCanBe);
+    CallHook(LOG_CALLER, 1721640, 0x13, &Fix::CanBePhotoModeActor, Fix::OriginalFuncCanBePhotoModeActor, kCanBe);
+    CallHook(LOG_CALLER, 1536857, 0xB2, &Fix::CanBePhotoModeActor, Fix::OriginalFuncCanBePhotoModeActor, kCanBe);
+    SixByteCallHook(LOG_CALLER, 152677, 0x1C1C, &Fix::SheatheWeaponCallFunc, Fix::OriginalFuncSheatheWeaponCallFunc,
                     "patched SheatheWeaponCall at address [");
     if (!bFixPhotoModeFacialExpression) {
         LOG_WARN("skipped patching PhotoModeFacialExpression functions");
@@ -163,7 +168,7 @@ bool InstallPhotoModeActors() {
     }
     constexpr const char* kOverride = "patched ApplyPhotoModeActorExpressionOverride at address [";
     for (const std::uint32_t offset : {0x1B, 0x3D, 0xBE}) {
-        CallHook(1536857, offset, &Fix::ApplyPhotoModeActorExpressionOverride,
+        CallHook(LOG_CALLER, 1536857, offset, &Fix::ApplyPhotoModeActorExpressionOverride,
                  Fix::OriginalFuncApplyPhotoModeActorExpressionOverride, kOverride);
     }
     return true;
@@ -176,9 +181,9 @@ bool InstallSpacesuitVisibility() {
         LOG_WARN("skipped patching ShouldHideSpacesuit func");
         return true;
     }
-    CallHook(151076, 0x156, &Fix::ShouldHidePlayerSpacesuitFunc, Fix::OriginalFuncShouldHidePlayerSpacesuitFunc,
-             "patched ShouldHideSpacesuit func at address [");
-    CallHook(153804, 0x83, &Fix::HideSpacesuitFunc, Fix::OriginalFuncHideSpacesuitFunc,
+    CallHook(LOG_CALLER, 151076, 0x156, &Fix::ShouldHidePlayerSpacesuitFunc,
+             Fix::OriginalFuncShouldHidePlayerSpacesuitFunc, "patched ShouldHideSpacesuit func at address [");
+    CallHook(LOG_CALLER, 153804, 0x83, &Fix::HideSpacesuitFunc, Fix::OriginalFuncHideSpacesuitFunc,
              "patched HideSpacesuit func at address [");
     return true;
 }
@@ -186,7 +191,7 @@ bool InstallSpacesuitVisibility() {
 bool InstallMenuActorSpacesuit() {
     using Fix = MenuActorSpacesuitFix::InventoryMenuActorFuncStruct;
     if (bFixMenuActorSpacesuit) {
-        CallHook(138791, 0x169, &Fix::InventoryMenuActorFunc, Fix::OriginalFunc,
+        CallHook(LOG_CALLER, 138791, 0x169, &Fix::InventoryMenuActorFunc, Fix::OriginalFunc,
                  "patched InventoryMenuActorFunc func at address [");
     }
     return true;
@@ -198,18 +203,21 @@ bool InstallFastTravelRestrictions() {
         LOG_INFO("skipped patching FastTravel functions for DisableFastTravel.");
         return true;
     }
-    if (!Patch(146831, 0x1A0, {0x40, 0x8A, 0xC7}, {0xB0, 0x01, 0x90}, "signature mismatch at CanFastTravel 01",
-               "CanFastTravel_01_newBytes error", "CanFastTravel_01_newBytes done") ||
-        !Patch(153381, 0x95D, {0x41, 0x0F, 0xB6, 0xC5}, {0x41, 0xB5, 0x01, 0x90},
+    if (!Patch(LOG_CALLER, 146831, 0x1A0, {0x40, 0x8A, 0xC7}, {0xB0, 0x01, 0x90},
+               "signature mismatch at CanFastTravel 01", "CanFastTravel_01_newBytes error",
+               "CanFastTravel_01_newBytes done") ||
+        !Patch(LOG_CALLER, 153381, 0x95D, {0x41, 0x0F, 0xB6, 0xC5}, {0x41, 0xB5, 0x01, 0x90},
                "signature mismatch at CanFastTravel 02", "CanFastTravel_02_newBytes error",
                "CanFastTravel_02_newBytes done")) {
         return false;
     }
-    LogPatched("patched CanFastTravel at address [", Site(146831, 0x1A0));
-    LogPatched("patched CanFastTravel at address [", Site(153381, 0x95D));
-    CallHook(142780, 0x1B, &Fix::ShipFastTravelFunc, Fix::OriginalFunc, "patched ShipFastTravelFunc at address [");
-    CallHook(142956, 0x84, &Fix::ShipFastTravelFunc, Fix::OriginalFunc, "patched ShipFastTravelFunc at address [");
-    return Patch(153443, 0x79, {0x48, 0x8B, 0xCF}, {0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90},
+    LogPatched(LOG_CALLER, "patched CanFastTravel at address [", Site(146831, 0x1A0));
+    LogPatched(LOG_CALLER, "patched CanFastTravel at address [", Site(153381, 0x95D));
+    CallHook(LOG_CALLER, 142780, 0x1B, &Fix::ShipFastTravelFunc, Fix::OriginalFunc,
+             "patched ShipFastTravelFunc at address [");
+    CallHook(LOG_CALLER, 142956, 0x84, &Fix::ShipFastTravelFunc, Fix::OriginalFunc,
+             "patched ShipFastTravelFunc at address [");
+    return Patch(LOG_CALLER, 153443, 0x79, {0x48, 0x8B, 0xCF}, {0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90},
                  "signature mismatch at NoFastTravelEncumberanceTest", "NoFastTravelEncumberanceTest_newBytes error",
                  "NoFastTravelEncumberanceTest_newBytes done");
 }
@@ -220,7 +228,8 @@ bool InstallBackgroundConsoleOutput() {
         LOG_INFO("skipped patching ConsolePrint func for DisableBackgroundConsoleCallLogging.");
         return true;
     }
-    CallHook(166327, 0xBC9, &Fix::ConsoleLogPrintFunc, Fix::OriginalFunc, "patched ConsolePrint func at address [");
+    CallHook(LOG_CALLER, 166327, 0xBC9, &Fix::ConsoleLogPrintFunc, Fix::OriginalFunc,
+             "patched ConsolePrint func at address [");
     return true;
 }
 
@@ -229,13 +238,13 @@ bool InstallCompanionWeaponStateCheck() {
     if (!bCompanionDrawSheatheWeaponAfterPlayerDelay) {
         return true;
     }
-    return Check(Site(152677, 0x1AD2), {0x76, 0x24}, "signature mismatch at SetCompanionWeaponState 01");
+    return Check(LOG_CALLER, Site(152677, 0x1AD2), {0x76, 0x24}, "signature mismatch at SetCompanionWeaponState 01");
 }
 
 bool InstallStalledQuestInitialization() {
     using Fix = InfiniteQuestInitializationFix::DumpPapyrusStacksNativeFuncStruct;
     if (bTestFixInfiniteQuestInitialization) {
-        CallHook(196953, 0x156, &Fix::DumpPapyrusStacksNativeFunc, Fix::OriginalFunc,
+        CallHook(LOG_CALLER, 196953, 0x156, &Fix::DumpPapyrusStacksNativeFunc, Fix::OriginalFunc,
                  "patched DumpPapyrusStacksNative at address [");
     }
     return true;
@@ -260,8 +269,8 @@ bool InstallLocationLevels() {
         LOG_WARN("skipped patching CalculateLocationLevelNative for RecalculateLocationLevelAlways.");
         return true;
     }
-    CallHook(84771, 0x1C2, &Fix::CalculateLocationLevelNative, Fix::OriginalFunc);
-    CallHook(84808, 0x21D, &Fix::CalculateLocationLevelNative, Fix::OriginalFunc);
+    CallHook(LOG_CALLER, 84771, 0x1C2, &Fix::CalculateLocationLevelNative, Fix::OriginalFunc);
+    CallHook(LOG_CALLER, 84808, 0x21D, &Fix::CalculateLocationLevelNative, Fix::OriginalFunc);
     LOG_INFO("patched CalculateLocationLevelNative for RecalculateLocationLevelAlways.");
     return true;
 }
@@ -272,8 +281,8 @@ bool InstallGreetingEyeContact() {
         LOG_WARN("skipped patching SayHello for EyeContactNPCHello.");
         return true;
     }
-    CallHook(106675, 0xA3, &Fix::SayHelloFunc, Fix::OriginalFunc);
-    CallHook(106675, 0x103, &Fix::SayHelloFunc, Fix::OriginalFunc);
+    CallHook(LOG_CALLER, 106675, 0xA3, &Fix::SayHelloFunc, Fix::OriginalFunc);
+    CallHook(LOG_CALLER, 106675, 0x103, &Fix::SayHelloFunc, Fix::OriginalFunc);
     LOG_INFO("patched SayHello for EyeContactNPCHello.");
     return true;
 }
@@ -282,7 +291,7 @@ bool InstallFurnitureInZeroGravity() {
     if (!bCanUseAnyFurnitureInZeroG) {
         return true;
     }
-    return Patch(102975, 0x78, {0x40, 0x8A, 0xC7}, {0xB0, 0x01, 0x90},
+    return Patch(LOG_CALLER, 102975, 0x78, {0x40, 0x8A, 0xC7}, {0xB0, 0x01, 0x90},
                  "signature mismatch at CanUseAnyFurnitureInZeroG", "write bytes error at CanUseAnyFurnitureInZeroG");
 }
 
@@ -292,9 +301,9 @@ bool InstallShipDecoration() {
         LOG_WARN("skipped patching SpaceshipEditorExitItemMoverHandler for KeepVanillaSpaceshipDecoration.");
         return true;
     }
-    CallHook(1721326, 0x30B, &Fix::CanItemBePlacedInContainer, Fix::OriginalFunc);
+    CallHook(LOG_CALLER, 1721326, 0x30B, &Fix::CanItemBePlacedInContainer, Fix::OriginalFunc);
     // The fix switches the game's cargo transfer off and on here while the game runs.
-    if (!Check(GetSpaceshipEditorExitItemMoverHandlerAddress(), {0xB0, 0x01},
+    if (!Check(LOG_CALLER, GetSpaceshipEditorExitItemMoverHandlerAddress(), {0xB0, 0x01},
                "signature mismatch at SpaceshipEditorExitItemMoverHandler")) {
         return false;
     }
@@ -316,9 +325,10 @@ void InstallHandscannerMenuStutterFix() {
         LOG_ERROR("write bytes error at: {}", GetAddressAsHex(nopSite, false));
         return;
     }
-    CallHook(138074, 0x15, &Fix::FuncHighlightsAndAllowsScanningObject,
+    CallHook(LOG_CALLER, 138074, 0x15, &Fix::FuncHighlightsAndAllowsScanningObject,
              Fix::OriginalFuncFuncHighlightsAndAllowsScanningObject);
-    CallHook(137854, 0x3F2, &Fix::StartMonocleMenuObjectHighlight, Fix::OriginalFuncStartMonocleMenuObjectHighlight);
+    CallHook(LOG_CALLER, 137854, 0x3F2, &Fix::StartMonocleMenuObjectHighlight,
+             Fix::OriginalFuncStartMonocleMenuObjectHighlight);
     LOG_INFO("patched HandscannerMenuStutterFix funcs for EngineLoadOptimizationsFeature.");
 }
 
@@ -328,13 +338,14 @@ bool InstallEngineLoadOptimizations() {
         return true;
     }
     if (bEngineLoadOptimizerActorBackgroundProcessPatches) {
-        CallHook(154167, 0x116, &Fix::ActorHighProcessNearPlayerFunc1, Fix::OriginalFuncNearPlayer);
-        CallHook(128489, 0x120, &Fix::ActorHighProcessNearPlayerFunc2, Fix::OriginalFuncNearPlayer);
+        CallHook(LOG_CALLER, 154167, 0x116, &Fix::ActorHighProcessNearPlayerFunc1, Fix::OriginalFuncNearPlayer);
+        CallHook(LOG_CALLER, 128489, 0x120, &Fix::ActorHighProcessNearPlayerFunc2, Fix::OriginalFuncNearPlayer);
         if (bEngineLoadOptimizerAIUpdatePatch) {
-            SixByteCallHook(151140, 0x3B3, &Fix::IsDead, Fix::OriginalFuncIsDead, {});
+            SixByteCallHook(LOG_CALLER, 151140, 0x3B3, &Fix::IsDead, Fix::OriginalFuncIsDead, {});
         }
         if (!bEngineLoadOptimizerActorBackgroundProcessPatchesCompatibilityMode) {
-            CallHook(152566, 0x41, &Fix::ActorHighProcessUpdateFunc, Fix::OriginalFuncActorHighProcessUpdateFunc);
+            CallHook(LOG_CALLER, 152566, 0x41, &Fix::ActorHighProcessUpdateFunc,
+                     Fix::OriginalFuncActorHighProcessUpdateFunc);
             LOG_INFO("patched ActorHighProcessFuncs for EngineLoadOptimizationsFeature.");
         } else {
             LOG_INFO("patched ActorHighProcessFuncs (Compatibility Mode) for EngineLoadOptimizationsFeature.");
@@ -351,12 +362,13 @@ bool InstallAnyWeaponInHandscanner() {
         LOG_WARN("skipped patching MonocleMenuFunc for UseAnyWeaponInHandscanner.");
         return true;
     }
-    const bool written = WriteOnly(139661, 0xF2, kFiveNops, "write bytes error at UseAnyWeaponInHandscanner 01") &&
-                         WriteOnly(139661, 0xC2, kFiveNops, "write bytes error at UseAnyWeaponInHandscanner 02") &&
-                         WriteOnly(139661, 0x15E, kFiveNops, "write bytes error at UseAnyWeaponInHandscanner 03") &&
-                         WriteOnly(139661, 0x87, {0x03}, "write bytes error at UseAnyWeaponInHandscanner 04") &&
-                         WriteOnly(139624, 0x65, kFiveNops, "write bytes error at UseAnyWeaponInHandscanner 05") &&
-                         WriteOnly(153785, 0x53, kFiveNops, "write bytes error at UseAnyWeaponInHandscanner 06");
+    const bool written =
+        WriteOnly(LOG_CALLER, 139661, 0xF2, kFiveNops, "write bytes error at UseAnyWeaponInHandscanner 01") &&
+        WriteOnly(LOG_CALLER, 139661, 0xC2, kFiveNops, "write bytes error at UseAnyWeaponInHandscanner 02") &&
+        WriteOnly(LOG_CALLER, 139661, 0x15E, kFiveNops, "write bytes error at UseAnyWeaponInHandscanner 03") &&
+        WriteOnly(LOG_CALLER, 139661, 0x87, {0x03}, "write bytes error at UseAnyWeaponInHandscanner 04") &&
+        WriteOnly(LOG_CALLER, 139624, 0x65, kFiveNops, "write bytes error at UseAnyWeaponInHandscanner 05") &&
+        WriteOnly(LOG_CALLER, 153785, 0x53, kFiveNops, "write bytes error at UseAnyWeaponInHandscanner 06");
     if (written) {
         LOG_INFO("patched MonocleMenuFunc for UseAnyWeaponInHandscanner.");
     }
@@ -368,9 +380,10 @@ bool InstallForcedWeaponStateChange() {
         LOG_WARN("skipped patching MonocleMenu ChangeWeaponState for DisableForcedWeaponStateChangeInHandscanner.");
         return true;
     }
-    const bool written =
-        WriteOnly(153811, 0x32, kFiveNops, "write bytes error at DisableForcedWeaponStateChangeInHandscanner 01") &&
-        WriteOnly(153811, 0x5F, kFiveNops, "write bytes error at DisableForcedWeaponStateChangeInHandscanner 02");
+    const bool written = WriteOnly(LOG_CALLER, 153811, 0x32, kFiveNops,
+                                   "write bytes error at DisableForcedWeaponStateChangeInHandscanner 01") &&
+                         WriteOnly(LOG_CALLER, 153811, 0x5F, kFiveNops,
+                                   "write bytes error at DisableForcedWeaponStateChangeInHandscanner 02");
     if (written) {
         LOG_INFO("patched MonocleMenu ChangeWeaponState for DisableForcedWeaponStateChangeInHandscanner.");
     }
@@ -383,7 +396,7 @@ bool InstallScriptArraySize() {
         return true;
     }
     // cmp edx, 128; jbe becomes cmp edx, 0; jae, which is always taken.
-    return Patch(197894, 0x217, {0x81, 0xFA, 0x80, 0x00, 0x00, 0x00, 0x76, 0x2E},
+    return Patch(LOG_CALLER, 197894, 0x217, {0x81, 0xFA, 0x80, 0x00, 0x00, 0x00, 0x76, 0x2E},
                  {0x81, 0xFA, 0x00, 0x00, 0x00, 0x00, 0x73, 0x2E}, "signature mismatch at PapyrusArrayNoLimit",
                  "write bytes error at PapyrusArrayNoLimit", "patched Papyrus array for PapyrusArrayNoLimit.");
 }
@@ -399,7 +412,7 @@ bool InstallMenuSounds() {
         LOG_WARN("skipped patching {}", features);
         return true;
     }
-    CallHook(167343, 0x32, &Fix::IsEmptyBSFixedString, Fix::OriginalFunc);
+    CallHook(LOG_CALLER, 167343, 0x32, &Fix::IsEmptyBSFixedString, Fix::OriginalFunc);
     LOG_INFO("patched {}", features);
     return true;
 }
@@ -409,7 +422,7 @@ bool InstallDataMenuDate() {
         LOG_WARN("skipped patching FillLocalEnvironmentDataFunc for DataMenuShowGameDateAndPlanetTimescale.");
         return true;
     }
-    return WriteOnly(134211, 0x2D6, kFiveNops, "write bytes error at FillLocalEnvironmentDataFunc",
+    return WriteOnly(LOG_CALLER, 134211, 0x2D6, kFiveNops, "write bytes error at FillLocalEnvironmentDataFunc",
                      "patched FillLocalEnvironmentDataFunc for DataMenuShowGameDateAndPlanetTimescale.");
 }
 
@@ -419,7 +432,7 @@ bool InstallTranslucentMessageBoxes() {
         LOG_WARN("skipped patching SetMessageBoxMenuFlags for AcrylicMessageBoxMenu.");
         return true;
     }
-    CallHook(167046, 0xC2, &Fix::SetMessageBoxMenuFlags, Fix::OriginalFunc,
+    CallHook(LOG_CALLER, 167046, 0xC2, &Fix::SetMessageBoxMenuFlags, Fix::OriginalFunc,
              "patched SetMessageBoxMenuFlags for AcrylicMessageBoxMenu.");
     return true;
 }
@@ -429,7 +442,7 @@ bool InstallSaveModMark() {
         LOG_WARN("skipped patching AreCreationsInstalled for DisableSaveModMark.");
         return true;
     }
-    return Patch(85097, 0x83, {0x8A, 0xC3}, {0xB0, 0x00}, "read bytes error at DisableSaveModMark",
+    return Patch(LOG_CALLER, 85097, 0x83, {0x8A, 0xC3}, {0xB0, 0x00}, "read bytes error at DisableSaveModMark",
                  "write bytes error at DisableSaveModMark", "patched AreCreationsInstalled for DisableSaveModMark.");
 }
 
@@ -440,16 +453,19 @@ bool InstallMissingModsWarning() {
         LOG_WARN("skipped patching save load callback funcs for RestoreModsUninstalledWarning.");
         return true;
     }
-    CallHook(167308, 0xEB, &Fix::BGSSaveLoadManagerHandleSaveSelectedCheckSaveGame,
+    CallHook(LOG_CALLER, 167308, 0xEB, &Fix::BGSSaveLoadManagerHandleSaveSelectedCheckSaveGame,
              Fix::OriginalFuncBGSSaveLoadManagerHandleSaveSelectedCheckSaveGame,
              "patched BGSSaveLoadManagerHandleSaveSelectedCheckSaveGame for RestoreModsUninstalledWarning.");
-    CallHook(167308, 0xBF, &Fix::BGSSaveLoadManagerPreCheckSaveSelected,
+    CallHook(LOG_CALLER, 167308, 0xBF, &Fix::BGSSaveLoadManagerPreCheckSaveSelected,
              Fix::OriginalFuncBGSSaveLoadManagerPreCheckSaveSelected,
              "patched BGSSaveLoadManagerPreCheckSaveSelected for RestoreModsUninstalledWarning.");
-    CallHook(1869664, 0x12D, &Fix::InitiateVanillaSaveLoadCallback, Fix::OriginalFuncInitiateVanillaSaveLoadCallback);
-    CallHook(1869664, 0x10B, &Fix::InitiateVanillaSaveLoadCallback, Fix::OriginalFuncInitiateVanillaSaveLoadCallback);
-    CallHook(1869664, 0x154, &Fix::InitiateModSaveLoadCallback, Fix::OriginalFuncInitiateModSaveLoadCallback);
-    CallHook(147924, 0xA9, &Fix::FillConfirmFailedPreLoadChecksCallBackMessageBoxBodyText,
+    CallHook(LOG_CALLER, 1869664, 0x12D, &Fix::InitiateVanillaSaveLoadCallback,
+             Fix::OriginalFuncInitiateVanillaSaveLoadCallback);
+    CallHook(LOG_CALLER, 1869664, 0x10B, &Fix::InitiateVanillaSaveLoadCallback,
+             Fix::OriginalFuncInitiateVanillaSaveLoadCallback);
+    CallHook(LOG_CALLER, 1869664, 0x154, &Fix::InitiateModSaveLoadCallback,
+             Fix::OriginalFuncInitiateModSaveLoadCallback);
+    CallHook(LOG_CALLER, 147924, 0xA9, &Fix::FillConfirmFailedPreLoadChecksCallBackMessageBoxBodyText,
              Fix::OriginalFuncFillConfirmFailedPreLoadChecksCallBackMessageBoxBodyText);
     LOG_INFO("patched save load callback funcs for RestoreModsUninstalledWarning.");
     return true;
@@ -460,7 +476,7 @@ bool InstallShipLootCargoLimit() {
         LOG_WARN("skipped patching GetShipMaxCargoWeight for NoSpaceshipLootCargoLimit.");
         return true;
     }
-    return WriteOnly(173895, 0x26, kFiveNops, "write bytes error at NoSpaceshipLootCargoLimit",
+    return WriteOnly(LOG_CALLER, 173895, 0x26, kFiveNops, "write bytes error at NoSpaceshipLootCargoLimit",
                      "patched GetShipMaxCargoWeight for NoSpaceshipLootCargoLimit.");
 }
 
@@ -470,13 +486,13 @@ bool InstallGravJumpLimit() {
         return true;
     }
     return Patch(
-               173763, 0x9F6, {0x41, 0xBE, 0x01}, {0x41, 0xBE, 0x00},
+               LOG_CALLER, 173763, 0x9F6, {0x41, 0xBE, 0x01}, {0x41, 0xBE, 0x00},
                "read bytes error at CalcPlotRouteResultFunc 01: ", "write bytes error at CalcPlotRouteResultFunc 01: ",
                "patched CalcPlotRouteResultFunc 01 for NoGravJumpLimit.") &&
-           Patch(173763, 0x751, {0x41, 0xBE, 0x03}, {0x41, 0xBE, 0x00},
+           Patch(LOG_CALLER, 173763, 0x751, {0x41, 0xBE, 0x03}, {0x41, 0xBE, 0x00},
                  "read bytes error at NoGravJumpLimit 02: ", "write bytes error at CalcPlotRouteResultFunc 02: ",
                  "patched CalcPlotRouteResultFunc 02 for NoGravJumpLimit.") &&
-           Patch(173763, 0x6E6, {0xB8, 0x02, 0x00}, {0xB8, 0x00, 0x00},
+           Patch(LOG_CALLER, 173763, 0x6E6, {0xB8, 0x02, 0x00}, {0xB8, 0x00, 0x00},
                  "read bytes error at NoGravJumpLimit 03: ", "write bytes error at CalcPlotRouteResultFunc 03: ",
                  "patched CalcPlotRouteResultFunc 03 for NoGravJumpLimit.");
 }
@@ -488,7 +504,8 @@ bool InstallSceneFacialExpressions() {
                  "CompanionFacialExpressionFix::SceneFix.");
         return true;
     }
-    CallHook(151259, 0x78, &Fix::TryToResetFacialExpressionToSpeakingAnimFaceArchetypeFunc, Fix::OriginalFunc,
+    CallHook(LOG_CALLER, 151259, 0x78, &Fix::TryToResetFacialExpressionToSpeakingAnimFaceArchetypeFunc,
+             Fix::OriginalFunc,
              "patched TryToResetFacialExpressionToSpeakingAnimFaceArchetypeFunc for "
              "CompanionFacialExpressionFix::SceneFix.");
     return true;
@@ -500,9 +517,9 @@ bool InstallCrewDialogueCoolDown() {
         LOG_WARN("skipped patching SayDialogue for SpaceshipCombatCrewDialogueCoolDownFix.");
         return true;
     }
-    CallHook(146839, 0x11D, &Fix::SayDialogue, Fix::OriginalFunc,
+    CallHook(LOG_CALLER, 146839, 0x11D, &Fix::SayDialogue, Fix::OriginalFunc,
              "patched SayDialogue for SpaceshipCombatCrewDialogueCoolDownFix.");
-    return Patch(146839, 0xF2, {0x41, 0xFF, 0xD0}, {0x90, 0x90, 0x90},
+    return Patch(LOG_CALLER, 146839, 0xF2, {0x41, 0xFF, 0xD0}, {0x90, 0x90, 0x90},
                  "read bytes error at SpaceshipCombatCrewDialogueCoolDownFix::SayDialogue: ",
                  "write bytes error at SpaceshipCombatCrewDialogueCoolDownFix::SayDialogue: ",
                  "patched SayDialogue 02 for SpaceshipCombatCrewDialogueCoolDownFix.");
@@ -522,18 +539,19 @@ void InstallDistantLocationNotice() {
                  "LoadingScreenOptionsSeamlessFastTravelNotifyAboutDistantLocation");
         return;
     }
-    CallHook(139552, 0x281, &Fix::CreateMessageBoxTextMonocleMenu, Fix::OriginalFuncCreateMessageBoxTextMonocleMenu,
+    CallHook(LOG_CALLER, 139552, 0x281, &Fix::CreateMessageBoxTextMonocleMenu,
+             Fix::OriginalFuncCreateMessageBoxTextMonocleMenu,
              "patched CreateMessageBoxTextMonocleMenu for "
              "LoadingScreenOptionsSeamlessFastTravelNotifyAboutDistantLocation at: ");
-    CallHook(139552, 0x58, &Fix::LookupFastTravelTargetRefMonocleMenu,
+    CallHook(LOG_CALLER, 139552, 0x58, &Fix::LookupFastTravelTargetRefMonocleMenu,
              Fix::OriginalFuncLookupFastTravelTargetRefMonocleMenu,
              "patched LookupFastTravelTargetRefMonocleMenu for "
              "LoadingScreenOptionsSeamlessFastTravelNotifyAboutDistantLocation: ");
-    CallHook(143343, 0x110, &Fix::CreateMessageBoxTextSurfaceMapMenu,
+    CallHook(LOG_CALLER, 143343, 0x110, &Fix::CreateMessageBoxTextSurfaceMapMenu,
              Fix::OriginalFuncCreateMessageBoxTextSurfaceMapMenu,
              "patched CreateMessageBoxTextSurfaceMapMenu for "
              "LoadingScreenOptionsSeamlessFastTravelNotifyAboutDistantLocation: ");
-    CallHook(143343, 0xA9, &Fix::LookupFastTravelTargetRefSurfaceMapMenu,
+    CallHook(LOG_CALLER, 143343, 0xA9, &Fix::LookupFastTravelTargetRefSurfaceMapMenu,
              Fix::OriginalFuncLookupFastTravelTargetRefSurfaceMapMenu,
              "patched LookupFastTravelTargetRefSurfaceMapMenu for "
              "LoadingScreenOptionsSeamlessFastTravelNotifyAboutDistantLocation: ");
@@ -547,13 +565,13 @@ void InstallSeamlessFastTravel() {
         return;
     }
     if (handscanner) {
-        CallHook(139571, 0x1C, &Fix::FastTravelFuncMonocleMenu, Fix::OriginalFunc,
+        CallHook(LOG_CALLER, 139571, 0x1C, &Fix::FastTravelFuncMonocleMenu, Fix::OriginalFunc,
                  "patched FastTravelFunc for LoadingScreenOptionsSeamlessHandscannerFastTravelInLoadedArea at: ");
     } else {
         LOG_WARN("skipped patching FastTravelFunc for LoadingScreenOptionsSeamlessHandscannerFastTravelInLoadedArea");
     }
     if (surfaceMap) {
-        CallHook(143146, 0xAB, &Fix::FastTravelFuncSurfaceMapMenu, Fix::OriginalFunc,
+        CallHook(LOG_CALLER, 143146, 0xAB, &Fix::FastTravelFuncSurfaceMapMenu, Fix::OriginalFunc,
                  "patched FastTravelFunc for LoadingScreenOptionsSeamlessSurfaceMapFastTravelInLoadedArea at: ");
     } else {
         LOG_WARN("skipped patching FastTravelFunc for LoadingScreenOptionsSeamlessSurfaceMapFastTravelInLoadedArea");
@@ -570,23 +588,23 @@ bool InstallLoadingScreens() {
         LOG_WARN("skipped patching InvokeCallUpdateFade for LoadingScreenOptions");
         return true;
     }
-    CallHook(84811, 0x180, &Fix::GameFadeOutFadeInNative, Fix::OriginalFuncGameFadeOutFadeInNative,
+    CallHook(LOG_CALLER, 84811, 0x180, &Fix::GameFadeOutFadeInNative, Fix::OriginalFuncGameFadeOutFadeInNative,
              "patched GameFadeOutFadeInNative 01 for LoadingScreenOptions at: ");
-    CallHook(84731, 0x24A, &Fix::GameFadeOutFadeInNative, Fix::OriginalFuncGameFadeOutFadeInNative,
+    CallHook(LOG_CALLER, 84731, 0x24A, &Fix::GameFadeOutFadeInNative, Fix::OriginalFuncGameFadeOutFadeInNative,
              "patched GameFadeOutFadeInNative 02 for LoadingScreenOptions at: ");
-    CallHook(166621, 0x150, &Fix::InvokeCallInitFade, Fix::OriginalFuncInvokeCallInitFade,
+    CallHook(LOG_CALLER, 166621, 0x150, &Fix::InvokeCallInitFade, Fix::OriginalFuncInvokeCallInitFade,
              "patched InvokeCallInitFade for LoadingScreenOptions at: ");
-    CallHook(166633, 0x5E, &Fix::InvokeCallUpdateFade, Fix::OriginalFuncInvokeCallUpdateFade,
+    CallHook(LOG_CALLER, 166633, 0x5E, &Fix::InvokeCallUpdateFade, Fix::OriginalFuncInvokeCallUpdateFade,
              "patched InvokeCallUpdateFade for LoadingScreenOptions at: ");
     InstallSeamlessFastTravel();
     if (!bLoadingScreenOptionsInstantFadeBackAfterDataMenuClose) {
         LOG_WARN("skipped patching FaderMenu funcs for LoadingScreenOptionsInstantFadeBackAfterDataMenuClose");
         return true;
     }
-    return WriteOnly(141379, 0xA5, kFiveNops,
+    return WriteOnly(LOG_CALLER, 141379, 0xA5, kFiveNops,
                      "write bytes error at LoadingScreenOptionsInstantFadeBackAfterDataMenuClose 01: ",
                      "patched FaderMenu func 01 for LoadingScreenOptionsInstantFadeBackAfterDataMenuClose") &&
-           WriteOnly(141379, 0xB8, kFiveNops,
+           WriteOnly(LOG_CALLER, 141379, 0xB8, kFiveNops,
                      "write bytes error at LoadingScreenOptionsInstantFadeBackAfterDataMenuClose 02: ",
                      "patched FaderMenu func 02 for LoadingScreenOptionsInstantFadeBackAfterDataMenuClose");
 }
@@ -597,7 +615,7 @@ bool InstallGameSettingConsoleQuery() {
         LOG_WARN("skipped patching LogConsoleCall for GetGameSettingConsoleFunctionBoolFix");
         return true;
     }
-    CallHook(109559, 0x2A4, &Fix::LogConsoleCall, Fix::OriginalFunc,
+    CallHook(LOG_CALLER, 109559, 0x2A4, &Fix::LogConsoleCall, Fix::OriginalFunc,
              "patched LogConsoleCall for GetGameSettingConsoleFunctionBoolFix at: ");
     return true;
 }
@@ -608,7 +626,7 @@ bool InstallPhotoModeEyeTracking() {
         LOG_WARN("skipped patching EvaluateEyeTracking for Photo Mode Eye Tracking Fix");
         return true;
     }
-    CallHook(149003, 0x2A, &Fix::EvaluateEyeTracking, Fix::OriginalFunc,
+    CallHook(LOG_CALLER, 149003, 0x2A, &Fix::EvaluateEyeTracking, Fix::OriginalFunc,
              "patched EvaluateEyeTracking for Photo Mode Eye Tracking Fix at: ");
     return true;
 }
@@ -619,7 +637,7 @@ bool InstallUnscannedPlanetResources() {
         LOG_WARN("skipped patching IsScannableFunc for Handscanner Menu Unscanned Floras fix");
         return true;
     }
-    CallHook(138106, 0xE5, &Fix::IsScannableFunc, Fix::OriginalFunc,
+    CallHook(LOG_CALLER, 138106, 0xE5, &Fix::IsScannableFunc, Fix::OriginalFunc,
              "patched IsScannableFunc for Handscanner Menu Unscanned Floras fix at: ");
     return true;
 }
@@ -646,7 +664,7 @@ bool InstallBreakUpDeposits() {
     if (!WriteBytes({0x38, 0xDB, 0x90, 0x90, 0x90, 0x0F, 0x85}, site)) {
         FailAndExit("write bytes error at BreakUpDepositsWithAnyWeapon: ", site);
     }
-    CallHook(156152, 0xBC5, &Fix::CanBreakUpDeposit, Fix::OriginalFunc,
+    CallHook(LOG_CALLER, 156152, 0xBC5, &Fix::CanBreakUpDeposit, Fix::OriginalFunc,
              "patched CanBreakUpDeposit for Break Up Deposits With Any Weapon feature at: ");
     return true;
 }
@@ -669,7 +687,7 @@ bool InstallCameraActorCollision() {
         LOG_WARN("skipped patching Actor Collision func for Disable Camera Actor Collision feature");
         return true;
     }
-    CallHook(166168, 0xBB2, &Fix::ActorCollisionFunc, Fix::OriginalFunc,
+    CallHook(LOG_CALLER, 166168, 0xBB2, &Fix::ActorCollisionFunc, Fix::OriginalFunc,
              "patched Actor Collision func for Disable Camera Actor Collision feature at: ");
     return true;
 }
@@ -681,9 +699,9 @@ bool InstallPlanetTemperature() {
         LOG_WARN("skipped patching TargetFunc2 for Show Planet Temperature Value in the Galaxy Starmap Menu feature");
         return true;
     }
-    CallHook(143180, 0x198, &Fix::TargetFunc, Fix::OriginalFuncTargetFunc,
+    CallHook(LOG_CALLER, 143180, 0x198, &Fix::TargetFunc, Fix::OriginalFuncTargetFunc,
              "patched TargetFunc for Show Planet Temperature Value in the Galaxy Starmap Menu feature at: ");
-    CallHook(143180, 0x1B2, &Fix::TargetFunc2, Fix::OriginalFuncTargetFunc2,
+    CallHook(LOG_CALLER, 143180, 0x1B2, &Fix::TargetFunc2, Fix::OriginalFuncTargetFunc2,
              "patched TargetFunc2 for Show Planet Temperature Value in the Galaxy Starmap Menu feature at: ");
     return true;
 }

@@ -37,9 +37,9 @@ std::string WithSite(std::string_view text, std::uintptr_t site) {
     return line;
 }
 
-void LogPatched(std::string_view line, std::uintptr_t site) {
+void LogPatched(const Log::Caller& caller, std::string_view line, std::uintptr_t site) {
     if (!line.empty()) {
-        LOG_INFO("{}", WithSite(line, site));
+        LOG_INFO_AS(caller, "{}", WithSite(line, site));
     }
 }
 
@@ -47,58 +47,58 @@ void NopAfterCall(std::uintptr_t site) {
     WriteBytes({kNop}, site + 5);
 }
 
-bool NativeRedirect(std::uintptr_t site, std::uintptr_t replacement, std::uintptr_t& oldNative,
-                    const NativeTexts& texts) {
+bool NativeRedirect(const Log::Caller& caller, std::uintptr_t site, std::uintptr_t replacement,
+                    std::uintptr_t& oldNative, const NativeTexts& texts) {
     if (!ReadCompareBytes(kLeaR9, site)) {
-        LOG_ERROR("{}", texts.mismatch);
+        LOG_ERROR_AS(caller, "{}", texts.mismatch);
         return false;
     }
     // The call writer reads the lea's displacement as a call's, so the target
     // it returns, site + 7 + displacement, is the native the lea loaded.
     oldNative = SFSE::GetTrampoline().write_call<5>(site + 2, replacement);
     if (!texts.patchedAfterBytes) {
-        LogPatched(texts.patched, site + 2);
+        LogPatched(caller, texts.patched, site + 2);
     }
     if (!WriteBytes(kLeaR9, site)) {
-        LOG_ERROR("{}", texts.bytesError);
+        LOG_ERROR_AS(caller, "{}", texts.bytesError);
         return false;
     }
-    LOG_INFO("{}", texts.bytesDone);
+    LOG_INFO_AS(caller, "{}", texts.bytesDone);
     if (texts.patchedAfterBytes) {
-        LogPatched(texts.patched, site + 2);
+        LogPatched(caller, texts.patched, site + 2);
     }
     return true;
 }
 
-bool Patch(std::uint64_t id, std::uint32_t offset, const Bytes& expected, const Bytes& replacement,
-           std::string_view mismatch, std::string_view writeError, std::string_view done) {
+bool Patch(const Log::Caller& caller, std::uint64_t id, std::uint32_t offset, const Bytes& expected,
+           const Bytes& replacement, std::string_view mismatch, std::string_view writeError, std::string_view done) {
     const std::uintptr_t site = Site(id, offset);
     if (!ReadCompareBytes(expected, site)) {
-        LOG_ERROR("{}", WithSite(mismatch, site));
+        LOG_ERROR_AS(caller, "{}", WithSite(mismatch, site));
         return false;
     }
     if (!WriteBytes(replacement, site)) {
-        LOG_ERROR("{}", WithSite(writeError, site));
+        LOG_ERROR_AS(caller, "{}", WithSite(writeError, site));
         return false;
     }
-    LogPatched(done, site);
+    LogPatched(caller, done, site);
     return true;
 }
 
-bool WriteOnly(std::uint64_t id, std::uint32_t offset, const Bytes& replacement, std::string_view writeError,
-               std::string_view done) {
+bool WriteOnly(const Log::Caller& caller, std::uint64_t id, std::uint32_t offset, const Bytes& replacement,
+               std::string_view writeError, std::string_view done) {
     const std::uintptr_t site = Site(id, offset);
     if (!WriteBytes(replacement, site)) {
-        LOG_ERROR("{}", WithSite(writeError, site));
+        LOG_ERROR_AS(caller, "{}", WithSite(writeError, site));
         return false;
     }
-    LogPatched(done, site);
+    LogPatched(caller, done, site);
     return true;
 }
 
-bool Check(std::uintptr_t site, const Bytes& expected, std::string_view mismatch) {
+bool Check(const Log::Caller& caller, std::uintptr_t site, const Bytes& expected, std::string_view mismatch) {
     if (!ReadCompareBytes(expected, site)) {
-        LOG_ERROR("{}", WithSite(mismatch, site));
+        LOG_ERROR_AS(caller, "{}", WithSite(mismatch, site));
         return false;
     }
     return true;

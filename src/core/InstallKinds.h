@@ -6,7 +6,8 @@
 //
 // Texts: a line that ends in "[" gets the site text and "]." appended, a line
 // that ends in ": " gets the site text; any other line stands as it is. An
-// empty text writes no line.
+// empty text writes no line. Each writes its lines for the caller it is given
+// (LOG_CALLER at the call), so they name the block's function, not the kind.
 
 #include "Helpers/Logging.h"
 #include "SFSE/SFSE.h"
@@ -27,7 +28,7 @@ std::string SiteText(std::uintptr_t site);
 // The text with the site appended as its ending asks.
 std::string WithSite(std::string_view text, std::uintptr_t site);
 
-void LogPatched(std::string_view line, std::uintptr_t site);
+void LogPatched(const Log::Caller& caller, std::string_view line, std::uintptr_t site);
 
 // Call hook: the five-byte call at the site reaches the replacement's stub now;
 // the game function it reached before goes into the slot.
@@ -35,23 +36,21 @@ template <class F> void Call(std::uintptr_t site, F* replacement, F*& slot) {
     slot = reinterpret_cast<F*>(SFSE::GetTrampoline().write_call<5>(site, replacement));
 }
 template <class F>
-void CallHook(std::uint64_t id, std::uint32_t offset, F* replacement, F*& slot, std::string_view line = {}) {
+void CallHook(const Log::Caller& caller, std::uint64_t id, std::uint32_t offset, F* replacement, F*& slot,
+              std::string_view line = {}) {
     const std::uintptr_t site = Site(id, offset);
     Call(site, replacement, slot);
-    if (!line.empty()) {
-        LOG_INFO("{}", WithSite(line, site));
-    }
+    LogPatched(caller, line, site);
 }
 // The hooked instruction is six bytes long: its last byte becomes a NOP, and a
 // failure there is of no consequence, since the call before it was written.
 void NopAfterCall(std::uintptr_t site);
 template <class F>
-void SixByteCallHook(std::uint64_t id, std::uint32_t offset, F* replacement, F*& slot, std::string_view line) {
+void SixByteCallHook(const Log::Caller& caller, std::uint64_t id, std::uint32_t offset, F* replacement, F*& slot,
+                     std::string_view line) {
     const std::uintptr_t site = Site(id, offset);
     Call(site, replacement, slot);
-    if (!line.empty()) {
-        LOG_INFO("{}", WithSite(line, site));
-    }
+    LogPatched(caller, line, site);
     NopAfterCall(site);
 }
 
@@ -66,12 +65,14 @@ struct NativeTexts {
     std::string_view patched;
     bool patchedAfterBytes = false;
 };
-bool NativeRedirect(std::uintptr_t site, std::uintptr_t replacement, std::uintptr_t& oldNative,
-                    const NativeTexts& texts);
+bool NativeRedirect(const Log::Caller& caller, std::uintptr_t site, std::uintptr_t replacement,
+                    std::uintptr_t& oldNative, const NativeTexts& texts);
 template <class F>
-bool Native(std::uint64_t id, std::uint32_t offset, F* replacement, F*& slot, const NativeTexts& texts) {
+bool Native(const Log::Caller& caller, std::uint64_t id, std::uint32_t offset, F* replacement, F*& slot,
+            const NativeTexts& texts) {
     std::uintptr_t oldNative = 0;
-    const bool ok = NativeRedirect(Site(id, offset), reinterpret_cast<std::uintptr_t>(replacement), oldNative, texts);
+    const bool ok =
+        NativeRedirect(caller, Site(id, offset), reinterpret_cast<std::uintptr_t>(replacement), oldNative, texts);
     if (oldNative != 0) {
         slot = reinterpret_cast<F*>(oldNative);
     }
@@ -80,13 +81,14 @@ bool Native(std::uint64_t id, std::uint32_t offset, F* replacement, F*& slot, co
 
 // Byte patch: the expected bytes are compared (every mismatch logged), then
 // the new ones written. Errors name the failure; done is the success line.
-bool Patch(std::uint64_t id, std::uint32_t offset, const Bytes& expected, const Bytes& replacement,
-           std::string_view mismatch, std::string_view writeError, std::string_view done = {});
+bool Patch(const Log::Caller& caller, std::uint64_t id, std::uint32_t offset, const Bytes& expected,
+           const Bytes& replacement, std::string_view mismatch, std::string_view writeError,
+           std::string_view done = {});
 // Write only: no comparison.
-bool WriteOnly(std::uint64_t id, std::uint32_t offset, const Bytes& replacement, std::string_view writeError,
-               std::string_view done = {});
+bool WriteOnly(const Log::Caller& caller, std::uint64_t id, std::uint32_t offset, const Bytes& replacement,
+               std::string_view writeError, std::string_view done = {});
 // Check: the comparison alone; the fix writes the site itself while the game runs.
-bool Check(std::uintptr_t site, const Bytes& expected, std::string_view mismatch);
+bool Check(const Log::Caller& caller, std::uintptr_t site, const Bytes& expected, std::string_view mismatch);
 
 // Writes the address of a jump to replacement into slot of the game's virtual
 // table id, under a lifted protection of those 8 bytes, and keeps the old

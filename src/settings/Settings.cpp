@@ -215,8 +215,8 @@ const SettingVariable kLogOrder[] = {
 };
 static_assert(std::size(kLogOrder) == kSettingKeyCount);
 
-template <typename T> bool IsVariable(const SettingKey& key, const T* variable) {
-    const auto* held = std::get_if<T*>(&key.variable);
+template <typename T> bool IsVariable(const SettingKey& key, const Setting<T>* variable) {
+    const auto* held = std::get_if<Setting<T>*>(&key.variable);
     return held != nullptr && *held == variable;
 }
 
@@ -366,7 +366,7 @@ std::string SettingValueText(SettingKind kind, const SettingValue& value) {
 }
 
 SettingValue GetSettingVariableValue(const SettingKey& key) {
-    return std::visit([](const auto* variable) { return SettingValue{*variable}; }, key.variable);
+    return std::visit([](const auto* variable) { return SettingValue{variable->load()}; }, key.variable);
 }
 
 // Each variable is written once, after both files were read; the logging
@@ -379,7 +379,7 @@ void AssignSettingsReading(const SettingsReading& reading) {
         }
         std::visit(
             [&](auto* variable) {
-                using T = std::remove_pointer_t<decltype(variable)>;
+                using T = typename std::remove_pointer_t<decltype(variable)>::value_type;
                 *variable = std::get<T>(reading.values[i]);
             },
             keys[i].variable);
@@ -393,7 +393,7 @@ SettingsReading GetDefaultSettingsReading() {
     const auto keys = SettingKeys();
     for (std::size_t i = 0; i < keys.size(); ++i) {
         reading.values[i] =
-            IsVariable(keys[i], &bAllowSearchFaceNPC) ? SettingValue{bAllowSearchFaceNPC} : keys[i].defaultValue;
+            IsVariable(keys[i], &bAllowSearchFaceNPC) ? SettingValue{bAllowSearchFaceNPC.load()} : keys[i].defaultValue;
     }
     return reading;
 }

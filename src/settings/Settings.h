@@ -12,21 +12,10 @@
 #include <type_traits>
 #include <variant>
 
-// How a key's text becomes its value. Integer keys accept digits only; the
-// unchecked ones hand any text to the conversion (which takes a sign and stops
-// at the first non-digit). Hot keys are hexadecimal. Floats and doubles accept
-// digits and '.', the signed doubles '-' too.
-enum class SettingKind { Boolean, Integer, UncheckedInteger, HotKey, Float, Double, SignedDouble };
-
-template <SettingKind Kind>
-using SettingType = std::conditional_t<
-    Kind == SettingKind::Boolean, bool,
-    std::conditional_t<
-        Kind == SettingKind::Float, float,
-        std::conditional_t<Kind == SettingKind::Double || Kind == SettingKind::SignedDouble, double, std::int32_t>>>;
+#include "settings/SettingsVariables.h"
 
 using SettingValue = std::variant<bool, std::int32_t, float, double>;
-using SettingVariable = std::variant<bool*, std::int32_t*, float*, double*>;
+using SettingVariable = std::variant<Setting<bool>*, Setting<std::int32_t>*, Setting<float>*, Setting<double>*>;
 
 struct SettingKey {
     const char* name;

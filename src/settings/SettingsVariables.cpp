@@ -4,7 +4,7 @@
 
 // Statically initialised with their defaults: bLogging and bDebugLogging are
 // read before the first reading, and nothing else is read before it resets.
-#define KORRELIND_SETTING(name, kind, defaultValue) constinit SettingType<SettingKind::kind> name = defaultValue;
+#define KORRELIND_SETTING(name, kind, defaultValue) constinit SettingOf<SettingKind::kind> name{defaultValue};
 #define KORRELIND_SETTING_WITH_FALLBACK(name, kind, defaultValue, fallback) KORRELIND_SETTING(name, kind, defaultValue)
 #include "settings/SettingKeys.inl"
 #undef KORRELIND_SETTING

@@ -1,188 +1,67 @@
 #pragma once
 
-// One process-wide variable per key of the settings files, named as the key.
-// Written by the settings reader only; read directly everywhere else. Each
-// key's default is given once, in SettingKeys.inl.
+// One process-wide variable per key of the settings files, named as the key,
+// made from the one key list in SettingKeys.inl. Written by the settings
+// reader only; read directly everywhere else.
 
+#include <atomic>
 #include <cstdint>
+#include <type_traits>
 
-extern bool bPreferCustomINI;
-extern bool bFixPlayerFacialExpression;
-extern bool bFixNPCHeadtrackingAndMakeup;
-extern std::int32_t iFixNPCMakeupTime;
-extern bool bAllowSearchFaceNPC;
-extern bool bFixPapyrusIsInDialogueWithPlayer;
-extern bool bDebugTestVanillaIsInDialogueWithPlayer;
-extern bool bFixPapyrusUnequipAll;
-extern bool bDebugLogging;
-extern bool bFixSetScalePlayer;
-extern std::int32_t iFlashlightCheckTime;
-extern bool bFixFlashlightUnEquip;
-extern bool bFixPhotoModeFacialExpression;
-extern bool bFixPhotoModeEyeTracking;
-extern bool bPlayerFacialExpressionFixLoadScreen;
-extern bool bPlayerFacialExpressionFixSpacesuit;
-extern std::int32_t iPlayerFacialExpressionFixSpacesuitDelay;
-extern std::int32_t iPlayerFacialExpressionFixLoadScreenDelay;
-extern bool bFixMenuActorSpacesuit;
-extern std::int32_t iMenuActorSpacesuitFixDelay;
-extern bool bSetScaleLogForceDisabled;
-extern bool bDisableWetness;
-extern bool bDisableFastTravelRestrictions;
-extern bool bDisableBackgroundConsoleCallLogging;
-extern bool bFixCompanionTeleportInPlayerView;
-extern double dCompanionTeleportPlayerDistance;
-extern double dCompanionTeleportMoveToDistance;
-extern double dCompanionTeleportMoveToDistancePerCompanionOffset;
-extern bool bDrawForceHolsteredWeaponOnDialogueExit;
-extern bool bCompanionDrawSheatheWeaponAfterPlayerDelay;
-extern bool bCompanionDrawSheatheWeaponWaitUntilDialoguesFinished;
-extern std::int32_t iCompanionDrawWeaponAfterPlayerDelay;
-extern std::int32_t iCompanionSheatheWeaponAfterPlayerDelay;
-extern bool bDebugReloadINIOnLoadGameEvent;
-extern bool bLogging;
-extern bool bDumpPluginFormDataOnGameDataLoad;
-extern bool bDumpPluginFormDataOnGameLoadEvent;
-extern bool bDeepScanLoadOrderOnGameDataLoad;
-extern bool bDeepScanLoadOrderOnGameLoadEvent;
-extern bool bFixDuplicateAllItems;
-extern bool bAddCommandSetTempRef;
-extern bool bAddCommandRemoveAllBoundScriptObjects;
-extern bool bAddCommandResetAllBoundScriptObjects;
-extern bool bAddCommandRemoveAllPersistentPromoters;
-extern bool bAddCommandReturnFromLatent;
-extern bool bAddCommandRemoveAllBoundAliasScriptObjects;
-extern bool bTestFixInfiniteQuestInitialization;
-extern std::int32_t iTestInfiniteQuestInitializationTimeout;
-extern bool bModIndexFeedbackMainMenu;
-extern bool bModIndexFeedbackPauseMenu;
-extern bool bModIndexFeedbackOnGameLoadEvent;
-extern bool bModIndexFeedbackOnGameDataLoad;
-extern bool bPhotoModeActorsAllowNonCompanions;
-extern double dPhotoModeActorNonCompanionMaxDistance;
-extern bool bFixCompanionFacialExpression;
-extern std::int32_t iCompanionFacialExpressionFixDelay;
-extern bool bFixCompanionSpacesuitAutoEquip;
-extern bool bFixCompanionEyeTracking;
-extern std::int32_t iCompanionEyeTrackingFixPhase01Ticks;
-extern std::int32_t iCompanionEyeTrackingFixPhase02Ticks;
-extern std::int32_t iCompanionEyeTrackingFixPhase01Time;
-extern std::int32_t iCompanionEyeTrackingFixPhase02Time;
-extern std::int32_t iCompanionEyeTrackingFixLoadGameEventTicks;
-extern bool bCompanionEyeTrackingFixUseUpdate;
-extern bool bCompanionEyeTrackingFixHeadTrackEyeContact;
-extern std::int32_t iCompanionEyeTrackingFixHeadTrackEyeContactEyeContactTimeMin;
-extern std::int32_t iCompanionEyeTrackingFixHeadTrackEyeContactEyeContactTimeMax;
-extern bool bCompanionEyeTrackingFixHeadTrackEyeContactLogging;
-extern bool bCompanionEyeTrackingFixHeadTrackEyeContactEyeTrackLogging;
-extern bool bRecalculateLocationLevelAlways;
-extern bool bEyeContactNPCHello;
-extern float fEyeContactNPCHelloMaxHeadingAnglePlayer;
-extern float fEyeContactNPCHelloMaxHeadingAngleNPC;
-extern bool bCanUseAnyFurnitureInZeroG;
-extern bool bEyeContactNPCHelloDisallowWhileSprinting;
-extern bool bEyeContactNPCHelloDisallowWhileRunning;
-extern bool bKeepVanillaSpaceshipDecoration;
-extern std::int32_t iSpaceshipDecorationShipInteriorEnterCheckDelay;
-extern bool bSpaceshipDecorationMoveToCurrentCompanionInventory;
-extern bool bSpaceshipDecorationDoNotMoveVanillaClutterToCargo;
-extern bool bSpaceshipDecorationAllowRespawnVanillaPersistent;
-extern bool bEngineLoadOptimizer;
-extern bool bEngineLoadOptimizerLODPatches;
-extern bool bEngineLoadOptimizerActorBackgroundProcessPatches;
-extern bool bEngineLoadOptimizerActorBackgroundProcessPatchesCompatibilityMode;
-extern bool bUseAnyWeaponInHandscanner;
-extern std::int32_t iUseAnyWeaponInHandscannerMeleeAttackHotkey;
-extern std::int32_t iUseAnyWeaponInHandscannerReloadHotkey;
-extern bool bUseAnyWeaponInHandscannerDisableForcedWeaponStateChange;
-extern bool bPapyrusArrayNoLimit;
-extern bool bEngineLoadOptimizerAIUpdatePatch;
-extern bool bEngineLoadOptimizerAIUpdateSkipNonHighActors;
-extern bool bEngineLoadOptimizerAIUpdateVectorBasedHighActorCheck;
-extern bool bEngineLoadOptimizerAIUpdateSkipNonVisibleNonHuman;
-extern float fEngineLoadOptimizerAIUpdateMaxActorDistance;
-extern std::int32_t iEngineLoadOptimizerAIUpdateMaxUpdatePhaseTime;
-extern std::int32_t iEngineLoadOptimizerAIUpdateMaxUpdatesPerPhase;
-extern std::int32_t iEngineLoadOptimizerAIUpdateActorUpdateInterval;
-extern bool bEngineLoadOptimizerAIUpdateMustUpdateAliasedActors;
-extern bool bEngineLoadOptimizerAIUpdateMustUpdatePromotedPersistentActors;
-extern bool bEngineLoadOptimizerAIUpdatePatchLogger;
-extern bool bEngineLoadOptimizerHandscannerMenuStutterFix;
-extern std::int32_t iEngineLoadOptimizerHandscannerMenuStutterFixUpdateInterval;
-extern std::int32_t iEngineLoadOptimizerHandscannerMenuStutterFixMaxHighlightedObjects;
-extern bool bEngineLoadOptimizerHandscannerMenuStutterFixDisableObjectHighlight;
-extern bool bEngineLoadOptimizerHandscannerMenuStutterFixLogger;
-extern bool bDisableLODSwap;
-extern bool bSelectiveHandscannerMenuSounds;
-extern bool bSelectiveHandscannerMenuSoundsOpen;
-extern bool bSelectiveHandscannerMenuSoundsClose;
-extern bool bSelectiveHandscannerMenuSoundsFocusResource3Rare;
-extern bool bSelectiveHandscannerMenuSoundsFocusResource2Uncommon;
-extern bool bSelectiveHandscannerMenuSoundsFocusResource1Common;
-extern bool bSelectiveHandscannerMenuSoundsFocusResource5Unique;
-extern bool bSelectiveHandscannerMenuSoundsFocusResource4Exotic;
-extern bool bSelectiveHandscannerMenuSoundsFocusPlant;
-extern bool bSelectiveHandscannerMenuSoundsFocusAnimal;
-extern bool bSelectiveHandscannerMenuSoundsFocusNPC;
-extern bool bSelectiveHandscannerMenuSoundsFocusMapMarker;
-extern bool bSelectiveHandscannerMenuSoundsFocusEnvironmentalFeature;
-extern bool bSelectiveHandscannerMenuSoundsZoomIn;
-extern bool bSelectiveHandscannerMenuSoundsZoomOut;
-extern bool bSilentMenusFeature;
-extern bool bSilentMenusFeatureLogger;
-extern bool bDataMenuShowGameDateAndPlanetTimescale;
-extern bool bDataMenuShowGameDateAndPlanetTimescaleUTHourPerLocalDay;
-extern bool bDataMenuShowGameDateAndPlanetTimescaleUTHourPerLocalHour;
-extern bool bAcrylicMessageBoxMenu;
-extern bool bDisableSaveModMark;
-extern bool bRestoreModsUninstalledWarning;
-extern bool bSaveGameCodeLogger;
-extern bool bFixNPCMakeupMod;
-extern bool bNoSpaceshipLootCargoLimit;
-extern bool bNoGravJumpLimit;
-extern bool bFixDialogueEyeContact;
-extern bool bFixDialogueEyeContactRestrictToTalk;
-extern std::int32_t iFixDialogueEyeContactTransitionTimeStartMin;
-extern std::int32_t iFixDialogueEyeContactTransitionTimeStartMax;
-extern std::int32_t iFixDialogueEyeContactTransitionTimeFinishMin;
-extern std::int32_t iFixDialogueEyeContactTransitionTimeFinishMax;
-extern bool bFixDialogueEyeContactLogger;
-extern float fPlayerSetScaleSavedScale;
-extern bool bFixDialogueFacialExpression;
-extern bool bFixDialogueFacialExpressionCompanions;
-extern std::int32_t iFixDialogueFacialExpressionCompanionsTime;
-extern bool bFixSpaceshipCombatCrewDialogueCoolDown;
-extern std::int32_t iFixSpaceshipCombatCrewDialogueCoolDownTimeSameDialogue;
-extern std::int32_t iFixSpaceshipCombatCrewDialogueCoolDownTimeAnyDialogue;
-extern std::int32_t iFixSpaceshipCombatCrewDialogueCoolDownRandom;
-extern bool bLoadingScreenOptions;
-extern bool bLoadingScreenOptionsWhiteScreenAfterGravJump;
-extern bool bLoadingScreenOptionsAcrylicFaderMenu;
-extern bool bLoadingScreenOptionsLogger;
-extern bool bGetGameSettingConsoleFunctionBoolFix;
-extern bool bLoadingScreenOptionsSeamlessFastTravelFromHandscannerMenuInLoadedArea;
-extern bool bLoadingScreenOptionsSeamlessFastTravelFromSurfaceMapMenuInLoadedArea;
-extern bool bLoadingScreenOptionsSeamlessFastTravelNotifyAboutDistantLocation;
-extern bool bLoadingScreenOptionsSeamlessFastTravelTeleportCompanions;
-extern bool bLoadingScreenOptionsInstantFadeBackAfterDataMenuClose;
-extern bool bGameplayOptionDisableXPModifiersBonus;
-extern bool bGameplayOptionDisableXPModifiersPenalty;
-extern bool bGameplayOptionDisableXPModifiersLogger;
-extern bool bUpdateTimeLogger;
-extern bool bFixHandscannerMenuUnscannedPlanetResources;
-extern bool bFixHandscannerMenuUnscannedPlanetResourcesLogger;
-extern bool bConvenientAutoScan;
-extern bool bConvenientAutoScanUseHighlightDistance;
-extern bool bFixSurfaceMapMenuMapMarkerNames;
-extern bool bBreakUpDepositsWithAnyWeapon;
-extern bool bFixFootIK;
-extern bool bFootIKFixLogger;
-extern float fFootIKFixMaxDistance;
-extern bool bFixCameraActorCollision;
-extern float fCameraActorCollisionFixSizePercentDistance;
-extern float fCameraActorCollisionFixSizePercentDistanceClose;
-extern bool bCameraActorCollisionFixLogger;
-extern bool bShowPlanetTemperatureInGalaxyStarMapMenu;
-extern bool bShowPlanetTemperatureInGalaxyStarMapMenuPrintTempAsFloat;
-extern bool bShowPlanetTemperatureInGalaxyStarMapMenuPrintVanillaTempDescriptor;
-extern bool bShowPlanetTemperatureInGalaxyStarMapMenuLogger;
+#include <fmt/format.h>
+
+// How a key's text becomes its value. Integer keys accept digits only; the
+// unchecked ones hand any text to the conversion (which takes a sign and stops
+// at the first non-digit). Hot keys are hexadecimal. Floats and doubles accept
+// digits and '.', the signed doubles '-' too.
+enum class SettingKind { Boolean, Integer, UncheckedInteger, HotKey, Float, Double, SignedDouble };
+
+template <SettingKind Kind>
+using SettingType = std::conditional_t<
+    Kind == SettingKind::Boolean, bool,
+    std::conditional_t<
+        Kind == SettingKind::Float, float,
+        std::conditional_t<Kind == SettingKind::Double || Kind == SettingKind::SignedDouble, double, std::int32_t>>>;
+
+// A reload writes the variables on one thread while hooks read them on
+// others: every read and write is a relaxed atomic one, so a reader sees the
+// old value or the new one and never a torn or undefined one. No order between
+// two variables is promised, nor needed: each is a switch or a value of its own.
+// Reads and writes look like those of the plain value they hold.
+template <typename T> class Setting {
+  public:
+    static_assert(std::atomic<T>::is_always_lock_free);
+    using value_type = T;
+
+    constexpr Setting(T value) noexcept : value_(value) {}
+    Setting(const Setting& other) noexcept : value_(other.load()) {}
+    Setting& operator=(const Setting& other) noexcept {
+        store(other.load());
+        return *this;
+    }
+    Setting& operator=(T value) noexcept {
+        store(value);
+        return *this;
+    }
+    operator T() const noexcept { return load(); }
+
+    T load() const noexcept { return value_.load(std::memory_order_relaxed); }
+    void store(T value) noexcept { value_.store(value, std::memory_order_relaxed); }
+
+  private:
+    std::atomic<T> value_;
+};
+
+template <typename T> struct fmt::formatter<Setting<T>> : fmt::formatter<T> {
+    template <typename FormatContext> auto format(const Setting<T>& setting, FormatContext& context) const {
+        return fmt::formatter<T>::format(setting.load(), context);
+    }
+};
+
+template <SettingKind Kind> using SettingOf = Setting<SettingType<Kind>>;
+
+#define KORRELIND_SETTING(name, kind, defaultValue) extern SettingOf<SettingKind::kind> name;
+#define KORRELIND_SETTING_WITH_FALLBACK(name, kind, defaultValue, fallback) KORRELIND_SETTING(name, kind, defaultValue)
+#include "settings/SettingKeys.inl"
+#undef KORRELIND_SETTING
+#undef KORRELIND_SETTING_WITH_FALLBACK

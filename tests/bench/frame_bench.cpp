@@ -61,7 +61,7 @@ std::vector<std::uint8_t> Read(std::uint32_t offset, std::size_t count) {
 void PrepareFrames() {
     static const bool dataLoaded = host::SendMessage(SFSE::MessagingInterface::kPostDataLoad) >= 0;
     (void)dataLoaded;
-    for (bool* gate :
+    for (Setting<bool>* gate :
          {&bFixSetScalePlayer, &bFixPlayerFacialExpression, &bFixNPCHeadtrackingAndMakeup, &bFixFlashlightUnEquip,
           &bCompanionDrawSheatheWeaponAfterPlayerDelay, &bTestFixInfiniteQuestInitialization, &bFixCompanionEyeTracking,
           &bCompanionEyeTrackingFixHeadTrackEyeContact, &bEyeContactNPCHello, &bKeepVanillaSpaceshipDecoration,

@@ -10,7 +10,7 @@ namespace installtest {
 
 struct Gate {
     const char* key;
-    bool* variable;
+    Setting<bool>* variable;
 };
 
 inline const std::vector<Gate>& Gates() {

@@ -93,17 +93,12 @@ host::LoadReport InstallFixture::Load(const host::Options& options) {
 }
 
 std::vector<std::string> InstallFixture::PassLines(const std::string& first) const {
-    const auto all = LogMessages();
     std::vector<std::string> lines;
     bool in = false;
-    for (const auto& line : all) {
-        // "[level] [Function] text" -> "[level] text"
-        const auto close = line.find("] [");
-        const auto end = close == std::string::npos ? std::string::npos : line.find("] ", close + 2);
-        const std::string text = end == std::string::npos ? line : line.substr(0, close + 2) + line.substr(end + 2);
-        in = in || text.find(first) != std::string::npos;
-        if (in && text.find("Plugin load error") == std::string::npos) {
-            lines.push_back(text);
+    for (const auto& line : LogMessages()) {
+        in = in || line.find(first) != std::string::npos;
+        if (in && line.find("Plugin load error") == std::string::npos) {
+            lines.push_back(line);
         }
     }
     return lines;

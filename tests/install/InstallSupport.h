@@ -40,7 +40,8 @@ class InstallFixture : public ktest::GameFixture {
     // Boots the game and keeps the bytes of every install site before load.
     void Boot();
     host::LoadReport Load(const host::Options& options = {});
-    // The pass's lines, "[level] text", from its first block's line to the last line.
+    // The pass's lines, whole ("[level] [function] text"), from the first that
+    // holds first to the last line.
     std::vector<std::string> PassLines(const std::string& first) const;
     // Install sites whose bytes differ from before the load.
     std::vector<game::sites::InstallSite> ChangedSites() const;

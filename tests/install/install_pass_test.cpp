@@ -244,14 +244,17 @@ TEST_F(InstallPass, EveryGateOnChangesTheCountedSitesAndTheGameReachesEachReplac
     EXPECT_EQ(KeepVanillaSpaceshipDecoration::ShipInteriorCheckTime, WinServices::SteadyNow());
 }
 
-std::vector<std::string> AllOnLines() {
+// Every line of the pass is its own, whichever install kind wrote it.
+const std::string kPass = "[HandleOnPluginLoad] ";
+
+std::vector<std::string> AllOnLines(bool compatibilityMode = false) {
     const auto p = [](const std::string& text, std::uint64_t id, std::uint32_t offset) {
-        return "[info] " + text + At(id, offset) + "].";
+        return "[info] " + kPass + text + At(id, offset) + "].";
     };
     const auto c = [](const std::string& text, std::uint64_t id, std::uint32_t offset) {
-        return "[info] " + text + At(id, offset);
+        return "[info] " + kPass + text + At(id, offset);
     };
-    const auto i = [](const std::string& text) { return "[info] " + text; };
+    const auto i = [](const std::string& text) { return "[info] " + kPass + text; };
     const std::string distant = "LoadingScreenOptionsSeamlessFastTravelNotifyAboutDistantLocation";
     const std::string starmap = " for Show Planet Temperature Value in the Galaxy Starmap Menu feature at: ";
     return {
@@ -291,7 +294,8 @@ std::vector<std::string> AllOnLines() {
         i("patched CalculateLocationLevelNative for RecalculateLocationLevelAlways."),
         i("patched SayHello for EyeContactNPCHello."),
         i("patched SpaceshipEditorExitItemMoverHandler for KeepVanillaSpaceshipDecoration."),
-        i("patched ActorHighProcessFuncs for EngineLoadOptimizationsFeature."),
+        i(compatibilityMode ? "patched ActorHighProcessFuncs (Compatibility Mode) for EngineLoadOptimizationsFeature."
+                            : "patched ActorHighProcessFuncs for EngineLoadOptimizationsFeature."),
         i("patched HandscannerMenuStutterFix funcs for EngineLoadOptimizationsFeature."),
         i("patched MonocleMenuFunc for UseAnyWeaponInHandscanner."),
         i("patched MonocleMenu ChangeWeaponState for DisableForcedWeaponStateChangeInHandscanner."),
@@ -348,8 +352,8 @@ TEST_F(InstallPass, EveryGateOffChangesNothingButStillTakesTheTrampoline) {
     EXPECT_TRUE(ChangedSites().empty());
     EXPECT_EQ(SFSE::GetTrampoline().capacity(), 1024u);
     EXPECT_EQ(SFSE::GetTrampoline().block(), game::Image().pool);
-    const auto w = [](const std::string& text) { return "[warning] skipped patching " + text; };
-    const auto i = [](const std::string& text) { return "[info] skipped patching " + text; };
+    const auto w = [](const std::string& text) { return "[warning] " + kPass + "skipped patching " + text; };
+    const auto i = [](const std::string& text) { return "[info] " + kPass + "skipped patching " + text; };
     const std::string distant = " for LoadingScreenOptionsSeamlessFastTravelNotifyAboutDistantLocation";
     (void)distant;
     const std::string starmap = " for Show Planet Temperature Value in the Galaxy Starmap Menu feature";
@@ -446,7 +450,7 @@ TEST_P(PassFailure, StopsThePassAndLeavesEveryLaterSiteAsItWas) {
                                   ? f.error + GetAddressAsHex(site, true)
                                   : f.error;
     const auto lines = PassLines("");
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "[error] " + error), lines.end()) << error;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "[error] " + kPass + error), lines.end()) << error;
     EXPECT_TRUE(LogHas("[error] [SFSEPlugin_Load] Plugin load error, shutting down"));
     for (std::size_t i = 0; i < sites.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "site " << sites[i].id << " + 0x" << std::hex << sites[i].offset);
@@ -531,9 +535,8 @@ TEST_F(InstallPass, FailedStutterNopSkipsOnlyItsTwoHooks) {
     const std::uintptr_t nop = game::Address(138064, 0x29);
     kwin::FailVirtualProtectAt(reinterpret_cast<void*>(nop));
     EXPECT_EQ(Load().outcome, host::Outcome::Loaded);
-    EXPECT_TRUE(
-        LogHas("[error] [InstallHandscannerMenuStutterFix] write bytes error at: " + GetAddressAsHex(nop, false)));
-    EXPECT_FALSE(LogHas("[info] [InstallHandscannerMenuStutterFix] patched HandscannerMenuStutterFix funcs for "
+    EXPECT_TRUE(LogHas("[error] [HandleOnPluginLoad] write bytes error at: " + GetAddressAsHex(nop, false)));
+    EXPECT_FALSE(LogHas("[info] [HandleOnPluginLoad] patched HandscannerMenuStutterFix funcs for "
                         "EngineLoadOptimizationsFeature."));
     for (const auto& [id, offset] : {std::pair{138064u, 0x29u}, {138074u, 0x15u}, {137854u, 0x3F2u}}) {
         EXPECT_FALSE(Changed(gs::InstallSites().at(IndexOf(id, offset))));
@@ -591,7 +594,7 @@ TEST_F(InstallPass, FlashlightAloneInstallsTheFrameDriverWithoutTheScaleHooks) {
                                      {172037u, 0x477Eu}}) {
         EXPECT_FALSE(Changed(gs::InstallSites().at(IndexOf(id, offset))));
     }
-    EXPECT_FALSE(LogHas("[warning] [InstallPlayerScaleAndFrameDriver] skipped patching SetScalePlayer"));
+    EXPECT_FALSE(LogHas("[warning] [HandleOnPluginLoad] skipped patching SetScalePlayer"));
 }
 
 class FrameDriverGate : public InstallFixture, public testing::WithParamInterface<const char*> {};
@@ -603,7 +606,7 @@ TEST_P(FrameDriverGate, InstallsTheFrameDriverAlone) {
     EXPECT_EQ(FinalTarget(game::Address(153799, 0x4C5)),
               reinterpret_cast<std::uintptr_t>(&Scale::SetScalePlayerFunc1stP));
     EXPECT_FALSE(Changed(gs::InstallSites().at(IndexOf(153799, 0x4DF))));
-    EXPECT_FALSE(LogHas("[warning] [InstallPlayerScaleAndFrameDriver] skipped patching SetScalePlayer"));
+    EXPECT_FALSE(LogHas("[warning] [HandleOnPluginLoad] skipped patching SetScalePlayer"));
 }
 
 INSTANTIATE_TEST_SUITE_P(PeriodicSteps, FrameDriverGate,
@@ -624,8 +627,7 @@ TEST_F(InstallPass, CompatibilityModeLeavesTheUpdateCallButHooksNearPlayer) {
     EXPECT_FALSE(Changed(gs::InstallSites().at(IndexOf(152566, 0x41))));
     EXPECT_TRUE(Changed(gs::InstallSites().at(IndexOf(154167, 0x116))));
     EXPECT_TRUE(Changed(gs::InstallSites().at(IndexOf(128489, 0x120))));
-    EXPECT_TRUE(LogHas("[info] [InstallEngineLoadOptimizations] patched ActorHighProcessFuncs (Compatibility Mode) "
-                       "for EngineLoadOptimizationsFeature."));
+    EXPECT_EQ(PassLines("IsInDialogueWithPlayerNative_bytes done"), AllOnLines(true));
 }
 
 struct MenuSoundCase {
@@ -656,16 +658,16 @@ TEST_P(MenuSoundGate, NeedsSilentMenusOrBothHandscannerKeys) {
 const std::string kSounds = "IsEmptyBSFixedString (PlayMenuSound_In) for Silent Menus feature ";
 INSTANTIATE_TEST_SUITE_P(Gates, MenuSoundGate,
                          testing::Values(MenuSoundCase{"SelectiveOpenOnly", false, true, false,
-                                                       "[warning] [InstallMenuSounds] skipped patching " + kSounds +
+                                                       "[warning] [HandleOnPluginLoad] skipped patching " + kSounds +
                                                            "[0] and Selective Handscanner Menu Sounds feature [0]",
                                                        false},
                                          MenuSoundCase{"SilentMenus", true, false, false,
-                                                       "[info] [InstallMenuSounds] patched " + kSounds +
+                                                       "[info] [HandleOnPluginLoad] patched " + kSounds +
                                                            "[1] and Selective Handscanner Menu Sounds "
                                                            "feature [0]",
                                                        true},
                                          MenuSoundCase{"SelectiveWithClose", false, true, true,
-                                                       "[info] [InstallMenuSounds] patched " + kSounds +
+                                                       "[info] [HandleOnPluginLoad] patched " + kSounds +
                                                            "[0] and Selective Handscanner Menu Sounds "
                                                            "feature [1]",
                                                        true}),

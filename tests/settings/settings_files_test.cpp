@@ -321,8 +321,7 @@ TEST_F(SettingsFixture, ThreadsReadingDuringAReloadSeeOnlyReadValues) {
     std::atomic<int> sawDefault{0};
     std::thread hook([&] {
         while (!stop.load()) {
-            if (*static_cast<volatile bool*>(&bFixFootIK) ||
-                *static_cast<volatile float*>(&fFootIKFixMaxDistance) != 12.5f) {
+            if (bFixFootIK || fFootIKFixMaxDistance != 12.5f) {
                 sawDefault.fetch_add(1);
             }
         }
