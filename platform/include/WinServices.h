@@ -1,7 +1,7 @@
 #pragma once
 
 // The Windows services the plugin calls. On Windows this is the real API (with
-// the four answers below that belong to the simulation); on Linux the same
+// the answers below that belong to the simulation); on Linux the same
 // names are served by the platform's own shared library (libkwin), which every
 // module of the process uses, as it would the system's DLLs. Plugin code
 // includes this header and nothing else of the system.
@@ -39,6 +39,10 @@ HMODULE KWinGetModuleHandleA(LPCSTR moduleName);
 BOOL KWinVirtualProtect(LPVOID address, SIZE_T size, DWORD newProtect, PDWORD oldProtect);
 int KWinMessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 HRESULT KWinSHGetFolderPathA(HWND owner, int folder, HANDLE token, DWORD flags, LPSTR path);
+HANDLE KWinCreateThread(LPSECURITY_ATTRIBUTES attributes, SIZE_T stackSize, LPTHREAD_START_ROUTINE start,
+                        LPVOID parameter, DWORD creationFlags, LPDWORD threadId);
+BOOL KWinCloseHandle(HANDLE handle);
+void KWinSleep(DWORD milliseconds);
 }
 // The platform's own code (KWIN_REAL_API) calls the system directly.
 #if !defined(KWIN_REAL_API)
@@ -46,6 +50,9 @@ HRESULT KWinSHGetFolderPathA(HWND owner, int folder, HANDLE token, DWORD flags, 
 #define VirtualProtect KWinVirtualProtect
 #define MessageBoxA KWinMessageBoxA
 #define SHGetFolderPathA KWinSHGetFolderPathA
+#define CreateThread KWinCreateThread
+#define CloseHandle KWinCloseHandle
+#define Sleep KWinSleep
 #endif
 #else
 
@@ -66,6 +73,8 @@ using SIZE_T = std::size_t;
 using PDWORD = DWORD*;
 using LPDWORD = DWORD*;
 using LPTHREAD_START_ROUTINE = DWORD (*)(LPVOID);
+// The system's calling convention of callbacks; the one convention here.
+#define WINAPI
 
 #ifndef TRUE
 #define TRUE 1

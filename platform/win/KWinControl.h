@@ -3,6 +3,7 @@
 // What the simulated game, the host and the tests use to set up and observe
 // the stand-in Windows services. The plugin never includes this.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -47,9 +48,27 @@ KWIN_CONTROL_API void SetMessageBoxEcho(bool echo);
 
 KWIN_CONTROL_API void SetKeyState(int virtualKey, short state);
 
-// The simulated game's clock in nanoseconds; Sleep waits on it.
+// The simulated game's clock in nanoseconds; Sleep waits on it, in both builds.
 using ClockFn = std::uint64_t (*)();
 KWIN_CONTROL_API void SetClock(ClockFn clock);
+
+// The threads CreateThread started, with the arguments the caller gave.
+struct ThreadRecord {
+    std::size_t stackSize = 0;
+    const void* start = nullptr;
+    std::uint32_t flags = 0;
+    void* handle = nullptr;
+};
+KWIN_CONTROL_API std::vector<ThreadRecord> ThreadsCreated();
+// Thread handles handed out and not closed yet.
+KWIN_CONTROL_API int OpenThreadHandles();
+KWIN_CONTROL_API int ClosedThreadHandles();
+// Threads started and not returned from their routine yet.
+KWIN_CONTROL_API int RunningThreads();
+// Threads waiting in Sleep for the game's clock to move on.
+KWIN_CONTROL_API int SleepingThreads();
+// Makes the next CreateThread fail (no thread, a null handle).
+KWIN_CONTROL_API void FailNextCreateThread();
 
 #if defined(_WIN32)
 namespace detail {

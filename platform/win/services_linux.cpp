@@ -20,7 +20,6 @@ std::mutex g_mutex;
 // page address -> Windows protection of that page
 std::map<std::uintptr_t, DWORD> g_pages;
 std::map<int, short> g_keys;
-kwin::ClockFn g_clock = nullptr;
 
 std::uintptr_t PageSize() {
     static const std::uintptr_t size = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
@@ -80,11 +79,6 @@ std::uint32_t QueryProtection(const void* address) {
 void SetKeyState(int virtualKey, short state) {
     std::lock_guard lock(g_mutex);
     g_keys[virtualKey] = state;
-}
-
-void SetClock(ClockFn clock) {
-    std::lock_guard lock(g_mutex);
-    g_clock = clock;
 }
 
 } // namespace kwin
@@ -197,42 +191,45 @@ SHORT GetKeyState(int virtualKey) {
 HANDLE CreateThread(LPVOID attributes, SIZE_T stackSize, LPTHREAD_START_ROUTINE start, LPVOID parameter,
                     DWORD creationFlags, LPDWORD threadId) {
     (void)attributes;
-    (void)stackSize; // std::thread picks its own stack; the plugin's worker needs little
-    (void)creationFlags;
-    if (start == nullptr) {
+    // std::thread gives the system's default stack, as Windows does for an
+    // initial commit below the image's reserve; the size is recorded only.
+    if (start == nullptr || !kwin::sim::AdmitCreateThread()) {
         return nullptr;
     }
+    // Handles as the system's are: small multiples of four, never reused.
+    static std::uintptr_t lastHandle = 0x100;
+    HANDLE handle = nullptr;
+    {
+        std::lock_guard lock(g_mutex);
+        lastHandle += 4;
+        handle = reinterpret_cast<HANDLE>(lastHandle);
+    }
+    // Recorded before the thread runs, so its handle is known when it ends.
+    kwin::sim::ReportThreadCreated(stackSize, reinterpret_cast<const void*>(start), creationFlags, handle);
     try {
-        std::thread worker([start, parameter] { start(parameter); });
+        std::thread worker([start, parameter] {
+            start(parameter);
+            kwin::sim::ReportThreadEnded();
+        });
         if (threadId != nullptr) {
             *threadId = static_cast<DWORD>(std::hash<std::thread::id>{}(worker.get_id()));
         }
         worker.detach();
     } catch (...) {
+        kwin::sim::ReportHandleClosed(handle);
+        kwin::sim::ReportThreadEnded();
         return nullptr;
     }
-    // A handle the caller may close; nothing waits on it.
-    static int token = 0;
-    return &token;
+    return handle;
 }
 
 BOOL CloseHandle(HANDLE handle) {
-    return handle != nullptr ? TRUE : FALSE;
+    // Only thread handles exist here; anything else is an invalid handle.
+    return kwin::sim::ReportHandleClosed(handle) ? TRUE : FALSE;
 }
 
 void Sleep(DWORD milliseconds) {
-    kwin::ClockFn clock;
-    {
-        std::lock_guard lock(g_mutex);
-        clock = g_clock;
-    }
-    if (clock == nullptr) {
+    if (!kwin::sim::SleepOnGameClock(milliseconds)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-        return;
-    }
-    // The game's clock moves with its frames; wait until it has moved far enough.
-    const std::uint64_t until = clock() + std::uint64_t{milliseconds} * 1'000'000ULL;
-    while (clock() < until) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }

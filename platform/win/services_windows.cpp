@@ -27,6 +27,11 @@ struct ProcessServices {
     // Copies the chosen folder into path (MAX_PATH bytes, empty when it does
     // not fit); FALSE when none was chosen.
     BOOL (*chosenFolder)(int folder, char* path);
+    BOOL (*admitCreateThread)();
+    void (*threadCreated)(SIZE_T stackSize, const void* start, DWORD flags, void* handle);
+    void (*threadEnded)();
+    BOOL (*handleClosed)(void* handle);
+    BOOL (*sleepOnGameClock)(DWORD milliseconds);
 };
 
 void* MainModuleImpl(BOOL* known) {
@@ -51,8 +56,26 @@ BOOL ChosenFolderImpl(int folder, char* path) {
     return TRUE;
 }
 
-const ProcessServices kOwnServices{&MainModuleImpl, &AdmitVirtualProtectImpl, &kwin::sim::ReportMessageBox,
-                                   &ChosenFolderImpl};
+BOOL AdmitCreateThreadImpl() {
+    return kwin::sim::AdmitCreateThread() ? TRUE : FALSE;
+}
+
+void ThreadCreatedImpl(SIZE_T stackSize, const void* start, DWORD flags, void* handle) {
+    kwin::sim::ReportThreadCreated(stackSize, start, flags, handle);
+}
+
+BOOL HandleClosedImpl(void* handle) {
+    return kwin::sim::ReportHandleClosed(handle) ? TRUE : FALSE;
+}
+
+BOOL SleepOnGameClockImpl(DWORD milliseconds) {
+    return kwin::sim::SleepOnGameClock(milliseconds) ? TRUE : FALSE;
+}
+
+const ProcessServices kOwnServices{
+    &MainModuleImpl,        &AdmitVirtualProtectImpl, &kwin::sim::ReportMessageBox,  &ChosenFolderImpl,
+    &AdmitCreateThreadImpl, &ThreadCreatedImpl,       &kwin::sim::ReportThreadEnded, &HandleClosedImpl,
+    &SleepOnGameClockImpl};
 
 // The executable's answers when it exports them, else this module's own (the
 // module was loaded by a program that is not the simulation).
@@ -66,6 +89,22 @@ const ProcessServices& Process() {
         return static_cast<const ProcessServices*>(reinterpret_cast<Export>(reinterpret_cast<void*>(found))());
     }();
     return *services;
+}
+
+// ---- threads: the system's, with the start routine wrapped so the process
+// knows when one has returned
+
+struct RecordedStart {
+    LPTHREAD_START_ROUTINE start;
+    LPVOID parameter;
+};
+
+DWORD WINAPI RunRecorded(LPVOID parameter) {
+    const RecordedStart recorded = *static_cast<const RecordedStart*>(parameter);
+    delete static_cast<const RecordedStart*>(parameter);
+    const DWORD code = recorded.start(recorded.parameter);
+    Process().threadEnded();
+    return code;
 }
 
 // ---- message boxes: shown, but never waited on
@@ -163,9 +202,6 @@ void SetKeyState(int virtualKey, short state) {
     SetKeyboardState(keys);
 }
 
-// Sleep is the system's; the steady clock alone stays the game's.
-void SetClock(ClockFn) {}
-
 } // namespace kwin
 
 extern "C" {
@@ -205,6 +241,39 @@ HRESULT KWinSHGetFolderPathA(HWND owner, int folder, HANDLE token, DWORD flags, 
         return path[0] != '\0' ? S_OK : E_FAIL;
     }
     return SHGetFolderPathA(owner, folder, token, flags, path);
+}
+
+HANDLE KWinCreateThread(LPSECURITY_ATTRIBUTES attributes, SIZE_T stackSize, LPTHREAD_START_ROUTINE start,
+                        LPVOID parameter, DWORD creationFlags, LPDWORD threadId) {
+    if (start == nullptr || !Process().admitCreateThread()) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    auto* recorded = new RecordedStart{start, parameter};
+    // Suspended until recorded, so the thread's end is never seen before its start.
+    HANDLE thread =
+        CreateThread(attributes, stackSize, &RunRecorded, recorded, creationFlags | CREATE_SUSPENDED, threadId);
+    if (thread == nullptr) {
+        delete recorded;
+        Process().threadEnded();
+        return nullptr;
+    }
+    Process().threadCreated(stackSize, reinterpret_cast<const void*>(start), creationFlags, thread);
+    if ((creationFlags & CREATE_SUSPENDED) == 0) {
+        ResumeThread(thread);
+    }
+    return thread;
+}
+
+BOOL KWinCloseHandle(HANDLE handle) {
+    Process().handleClosed(handle);
+    return CloseHandle(handle);
+}
+
+void KWinSleep(DWORD milliseconds) {
+    if (!Process().sleepOnGameClock(milliseconds)) {
+        Sleep(milliseconds);
+    }
 }
 
 } // extern "C"

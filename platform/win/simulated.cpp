@@ -6,10 +6,13 @@
 #include "WinServices.h"
 #include "KWinControl.h"
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <set>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -26,6 +29,13 @@ std::string g_documents;
 std::string g_localAppData;
 std::vector<kwin::MessageBoxRecord> g_boxes;
 bool g_echoBoxes = true;
+kwin::ClockFn g_clock = nullptr;
+std::vector<kwin::ThreadRecord> g_threads;
+std::set<void*> g_openThreadHandles;
+int g_closedThreadHandles = 0;
+int g_runningThreads = 0;
+int g_sleepingThreads = 0;
+bool g_failCreateThread = false;
 
 } // namespace
 
@@ -77,6 +87,41 @@ void ClearMessageBoxes() {
 void SetMessageBoxEcho(bool echo) {
     std::lock_guard lock(g_mutex);
     g_echoBoxes = echo;
+}
+
+void SetClock(ClockFn clock) {
+    std::lock_guard lock(g_mutex);
+    g_clock = clock;
+}
+
+std::vector<ThreadRecord> ThreadsCreated() {
+    std::lock_guard lock(g_mutex);
+    return g_threads;
+}
+
+int OpenThreadHandles() {
+    std::lock_guard lock(g_mutex);
+    return static_cast<int>(g_openThreadHandles.size());
+}
+
+int ClosedThreadHandles() {
+    std::lock_guard lock(g_mutex);
+    return g_closedThreadHandles;
+}
+
+int RunningThreads() {
+    std::lock_guard lock(g_mutex);
+    return g_runningThreads;
+}
+
+int SleepingThreads() {
+    std::lock_guard lock(g_mutex);
+    return g_sleepingThreads;
+}
+
+void FailNextCreateThread() {
+    std::lock_guard lock(g_mutex);
+    g_failCreateThread = true;
 }
 
 namespace sim {
@@ -135,6 +180,60 @@ bool ChosenFolder(int folder, std::string& path) {
         std::error_code ec;
         std::filesystem::create_directories(path, ec);
     }
+    return true;
+}
+
+bool AdmitCreateThread() {
+    std::lock_guard lock(g_mutex);
+    if (g_failCreateThread) {
+        g_failCreateThread = false;
+        return false;
+    }
+    // Counted before the thread exists, so its end can never be seen first.
+    ++g_runningThreads;
+    return true;
+}
+
+void ReportThreadCreated(std::size_t stackSize, const void* start, std::uint32_t flags, void* handle) {
+    std::lock_guard lock(g_mutex);
+    g_threads.push_back({stackSize, start, flags, handle});
+    g_openThreadHandles.insert(handle);
+}
+
+void ReportThreadEnded() {
+    std::lock_guard lock(g_mutex);
+    --g_runningThreads;
+}
+
+bool ReportHandleClosed(void* handle) {
+    std::lock_guard lock(g_mutex);
+    if (g_openThreadHandles.erase(handle) == 0) {
+        return false;
+    }
+    ++g_closedThreadHandles;
+    return true;
+}
+
+bool SleepOnGameClock(std::uint32_t milliseconds) {
+    kwin::ClockFn clock;
+    std::uint64_t until = 0;
+    {
+        std::lock_guard lock(g_mutex);
+        clock = g_clock;
+        if (clock == nullptr) {
+            return false;
+        }
+        // Counted once the end of the wait is fixed, so a test that sees the
+        // sleeper may move the clock.
+        until = clock() + std::uint64_t{milliseconds} * 1'000'000ULL;
+        ++g_sleepingThreads;
+    }
+    // The game's clock moves with its frames; wait until it has moved far enough.
+    while (clock() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::lock_guard lock(g_mutex);
+    --g_sleepingThreads;
     return true;
 }
 

@@ -111,7 +111,7 @@ bool FrameDriverNeeded() {
            bCompanionDrawSheatheWeaponAfterPlayerDelay || bTestFixInfiniteQuestInitialization ||
            bFixCompanionEyeTracking || bEyeContactNPCHello || bKeepVanillaSpaceshipDecoration ||
            bUseAnyWeaponInHandscanner || bFixDialogueEyeContact || bFixDialogueFacialExpressionCompanions ||
-           bFixSpaceshipCombatCrewDialogueCoolDown || bFixCameraActorCollision;
+           bFixSpaceshipCombatCrewDialogueCoolDown || bFixCameraActorCollision || bFixMenuActorSpacesuit;
 }
 
 bool InstallPlayerScaleAndFrameDriver() {

@@ -181,16 +181,7 @@ KORRELIND_EVENT_SINK(FirstThirdPersonSwitch, FirstThirdPersonSwitch::Event) {
 
 #undef KORRELIND_EVENT_SINK
 
+// Its ProcessEvent is the menu dispatcher's (MenuOpenCloseDispatcher.cpp).
 constinit Korrelind_MenuOpenCloseEventClass Korrelind_MenuOpenCloseEventClass::instance{};
-
-// The runtime guard holds the fixes still for a while after the credits menu
-// opens or closes; the other menus' reactions come with their handlers.
-RE::BSEventNotifyControl Korrelind_MenuOpenCloseEventClass::ProcessEvent(const RE::MenuOpenCloseEvent& event,
-                                                                         RE::BSTEventSource<RE::MenuOpenCloseEvent>*) {
-    if (std::strcmp(event.menuName.c_str(), "EndGameCreditsMenu") == 0) {
-        LastEndGameCreditsMenuOpenCloseTime = WinServices::SteadyNow();
-    }
-    return RE::BSEventNotifyControl::kContinue;
-}
 
 } // namespace Events

@@ -5,6 +5,7 @@
 #include "RuntimeFixture.h"
 
 #include "Events.h"
+#include "FormMap.h"
 #include "Forms.h"
 #include "Ui.h"
 
@@ -101,6 +102,8 @@ TEST_F(PostDataLoad, EveryStepInOrderWithItsLinesWhenEverythingIsOn) {
           {"bFixDuplicateAllItems", "1"},
           {"bAddCommandSetTempRef", "1"},
           {"bAddCommandRemoveAllBoundAliasScriptObjects", "1"}});
+    // The game has given out the mod indexes 0 to 42.
+    game::formmap::SetModIndexCounter(43);
     DataLoaded();
     const auto expected = Joined({
         {"[info] kPostDataLoad"},
@@ -124,7 +127,7 @@ TEST_F(PostDataLoad, EveryStepInOrderWithItsLinesWhenEverythingIsOn) {
     const auto boxes = kwin::MessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, kCaption);
-    EXPECT_EQ(boxes[0].text, "Mod Index Feedback | Highest Mod Index [0]");
+    EXPECT_EQ(boxes[0].text, "Mod Index Feedback | Highest Mod Index [42]");
 }
 
 TEST_F(PostDataLoad, OptionalStepsOffLeaveTheirSinksAndValuesAndSayWhatTheySkipped) {

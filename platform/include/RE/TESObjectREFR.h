@@ -36,11 +36,18 @@ RE_OFFSET(LOADED_REF_DATA, data3D, 0x08)
 struct TESObjectREFR;
 
 struct TESObjectCELL : TESForm {
-    std::uint8_t pad38[0x40];     // 0x38
+    static constexpr std::uint32_t kInterior = 1 << 0;
+
+    std::uint8_t pad38[0x10];     // 0x38
+    std::uint32_t cellFlags;      // 0x48 bit 0: an interior cell
+    std::uint8_t pad4C[0x2C];     // 0x4C
     std::uint32_t referenceCount; // 0x78
     std::uint32_t pad7C;          // 0x7C
     TESObjectREFR** references;   // 0x80
+
+    bool IsInterior() const { return (cellFlags & kInterior) != 0; }
 };
+RE_OFFSET(TESObjectCELL, cellFlags, 0x48)
 RE_OFFSET(TESObjectCELL, referenceCount, 0x78)
 RE_OFFSET(TESObjectCELL, references, 0x80)
 

@@ -13,6 +13,8 @@ void ApplyCompanionEyeTrackingFix() {}
 
 namespace HeadTrackEyeContact {
 void ApplyHeadTrackEyeContact(std::chrono::steady_clock::time_point) {}
+
+void ClearHeadTrackActors() {}
 } // namespace HeadTrackEyeContact
 
 } // namespace CompanionEyeTrackingFix

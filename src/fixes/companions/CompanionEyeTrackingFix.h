@@ -35,8 +35,13 @@ bool QueueEyeTrackingFix(RE::Actor* theActor, std::int32_t pendingQueueAction, b
 void ApplyCompanionEyeTrackingFix();
 
 namespace HeadTrackEyeContact {
+// When the last loading screen closed; the scan waits a while after it.
+inline std::chrono::steady_clock::time_point LoadingMenuTime{};
+
 // The per-frame step of the head-track eye contact.
 void ApplyHeadTrackEyeContact(std::chrono::steady_clock::time_point now);
+// Forgets every listed head-track actor.
+void ClearHeadTrackActors();
 } // namespace HeadTrackEyeContact
 
 } // namespace CompanionEyeTrackingFix

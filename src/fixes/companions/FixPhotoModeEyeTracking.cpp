@@ -9,4 +9,6 @@ void TargetFuncStruct::EvaluateEyeTracking(std::uint64_t a1) {
     OriginalFunc(a1);
 }
 
+void HandleOnPhotoModeOpenClose(bool) {}
+
 } // namespace PhotoModeCode::FixPhotoModeEyeTracking

@@ -16,4 +16,7 @@ struct TargetFuncStruct {
     static void EvaluateEyeTracking(std::uint64_t a1);
     static inline decltype(&EvaluateEyeTracking) OriginalFunc = nullptr;
 };
+
+// Photo mode opened (true) or closed.
+void HandleOnPhotoModeOpenClose(bool bOpening);
 } // namespace PhotoModeCode::FixPhotoModeEyeTracking

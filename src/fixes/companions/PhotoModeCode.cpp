@@ -23,6 +23,10 @@ bool AllowPhotoModeFacialExpressionOverride() {
     return false;
 }
 
+void HandleOnPhotoModeOpen() {}
+
+void HandleOnPhotoModeClose() {}
+
 } // namespace PhotoModeCode
 
 void EvaluatePhotoModeExpressionOverride() {}

@@ -41,6 +41,11 @@ struct PhotoModeFuncsStruct {
     static inline decltype(&ApplyPhotoModeActorExpressionOverride) OriginalFuncApplyPhotoModeActorExpressionOverride =
         nullptr;
 };
+
+// Photo mode opened: the player's teammates become photo-mode actors.
+void HandleOnPhotoModeOpen();
+// Photo mode closed: the actors get their flags back and the lists are emptied.
+void HandleOnPhotoModeClose();
 } // namespace PhotoModeCode
 
 // Allows or disallows the expression override for the selected actor.

@@ -24,4 +24,10 @@ std::uint64_t TargetFuncStruct::InvokeCallUpdateFade(std::uint64_t a1, std::uint
 
 void HandleGravJumpEvent(RE::TESObjectREFR*, int, RE::BGSLocation*) {}
 
+void HandleLoadingMenuOpenClose(bool) {}
+
+void HandleFaderMenuOpenClose(bool) {}
+
+void HandleMonocleMenuOpenClose(bool) {}
+
 } // namespace LoadingScreenOptions

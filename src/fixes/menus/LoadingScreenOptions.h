@@ -32,4 +32,9 @@ struct TargetFuncStruct {
 inline bool bGravJumpAnimStarted = false;
 
 void HandleGravJumpEvent(RE::TESObjectREFR* spaceshipRef, int iState, RE::BGSLocation* targetLocation);
+
+// The options' reactions to the loading screen, the fader and the hand scanner opening (true) or closing.
+void HandleLoadingMenuOpenClose(bool bOpening);
+void HandleFaderMenuOpenClose(bool bOpening);
+void HandleMonocleMenuOpenClose(bool bOpening);
 } // namespace LoadingScreenOptions

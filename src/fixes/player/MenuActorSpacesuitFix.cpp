@@ -19,6 +19,7 @@
 #include "RE/Inventory.h"
 #include "REL/Relocation.h"
 
+#include <atomic>
 #include <vector>
 
 namespace MenuActorSpacesuitFix {
@@ -47,6 +48,9 @@ struct SuitItem {
     RE::TBO_InstanceData* instanceData;
 };
 
+// Delayed patches asked for by the workers and not yet run; the only state the
+// workers share with the main thread.
+std::atomic<std::uint32_t> g_handedOverPatches{0};
 } // namespace
 
 std::uint32_t* InventoryMenuActorFuncStruct::InventoryMenuActorFunc(std::uint64_t menuActor, std::uint32_t* a2) {
@@ -198,6 +202,21 @@ void PatchInventoryMenuActorSpacesuit(const char* chMenuName) {
         LOG_INFO("successfully applied MenuActorSpacesuit fix | unequipped [{}] items", unequipped);
     } else {
         LOG_WARN("couldn't apply InventoryMenuActor fix | couldn't find an equipped Spacesuit on MenuActor");
+    }
+}
+
+DWORD WINAPI Thread_DelayedMenuActorPatchFix(LPVOID) {
+    LOG_INFO("entered thread");
+    Sleep(static_cast<DWORD>(iMenuActorSpacesuitFixDelay));
+    g_handedOverPatches.fetch_add(1, std::memory_order_release);
+    LOG_INFO("exiting thread...");
+    return 0;
+}
+
+void RunHandedOverMenuActorPatches() {
+    auto pending = g_handedOverPatches.exchange(0, std::memory_order_acquire);
+    for (; pending > 0; --pending) {
+        PatchInventoryMenuActorSpacesuit("DelayedMenuActorPatchFix");
     }
 }
 

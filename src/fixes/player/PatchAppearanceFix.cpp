@@ -99,4 +99,6 @@ bool QueuePatchAppearance(RE::Actor*, bool, bool, bool, std::int32_t, bool) {
 
 void ApplyDelayedPatchAppearance(std::chrono::steady_clock::time_point) {}
 
+void TryToRemoveAllFromPatchAppearanceReserved() {}
+
 } // namespace PatchAppearanceFix

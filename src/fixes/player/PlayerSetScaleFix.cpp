@@ -16,6 +16,7 @@
 #include "fixes/console/InfiniteQuestInitializationFix.h"
 #include "fixes/player/CameraActorCollisionFix.h"
 #include "fixes/player/FlashlightFix.h"
+#include "fixes/player/MenuActorSpacesuitFix.h"
 #include "fixes/player/PatchAppearanceFix.h"
 #include "fixes/world/AnyWeaponInHandscanner.h"
 #include "fixes/world/KeepVanillaSpaceshipDecoration.h"
@@ -33,6 +34,10 @@ constexpr std::chrono::milliseconds kActivatedActorLifetime{251};
 // The game calls this once per frame, so every periodic step of the plugin
 // runs from here, in a fixed order, and the game's own call comes last.
 std::uint64_t SetScalePlayerFuncStruct::SetScalePlayerFunc1stP(std::uint64_t param01, std::uint64_t param02) {
+    // The delayed menu-actor patches touch the interface and the menu actor, which
+    // belong to this thread; the guard does not hold them back.
+    MenuActorSpacesuitFix::RunHandedOverMenuActorPatches();
+
     if (bFixSetScalePlayer) {
         float previousScale = -1.0F;
         bool patched = false;

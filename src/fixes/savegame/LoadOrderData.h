@@ -3,11 +3,15 @@
 // The plugins the game loaded, ordered by mod index, and the small queries over them
 // that the reports and the mod-index notices use.
 
+#include <chrono>
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
 namespace RE {
+struct BSSpinLock;
+struct FormMap;
 struct TESPackedFile;
 } // namespace RE
 
@@ -36,6 +40,22 @@ struct PluginData {
     std::vector<OverwrittenPlugin> OverwrittenPlugins;
 };
 
+// Holds the game's lock of its form map for one scope, released on every way
+// out of it; the map pointer is read while the lock is held (null: no map).
+class FormMapLock {
+  public:
+    FormMapLock();
+    ~FormMapLock();
+    FormMapLock(const FormMapLock&) = delete;
+    FormMapLock& operator=(const FormMapLock&) = delete;
+
+    const RE::FormMap* map() const { return map_; }
+
+  private:
+    RE::BSSpinLock* lock_ = nullptr;
+    const RE::FormMap* map_ = nullptr;
+};
+
 // Every plugin that last changed a form of the game's form map, sorted by the
 // highest mod index it was seen under; empty when the map cannot be read.
 std::vector<PluginData> GetOrderedPluginData();
@@ -52,3 +72,9 @@ std::int32_t GetLoadedPluginCount();
 std::uint32_t GetHighestModIndex();
 // "3, 7, 12".
 std::string JoinIndicesAsString(const std::vector<std::uint16_t>& indices);
+
+// The minutes and seconds of a report's run: "1 minute 1 second", "59 seconds".
+std::string GetElapsedTimeText(std::chrono::nanoseconds elapsed);
+// Writes a report's whole text in one write and closes its file; false when
+// the text did not reach the file.
+bool WriteAndCloseReport(std::ofstream& out, const std::string& text);

@@ -4,12 +4,29 @@
 // inactive. The fix reads the save's plugin list and restores the warning.
 
 #include <cstdint>
+#include <string>
 
 namespace RE {
 struct BGSSaveLoadFileEntry;
 } // namespace RE
 
 namespace RestoreModsUninstalledWarning {
+
+// The last selected save has missing or inactive plugins.
+extern bool bCreationsAreMissing;
+// The confirmation box's body text for that save.
+extern std::string QueuedMessageText;
+
+struct SaveLoadEntry {
+    RE::BGSSaveLoadFileEntry* saveEntry = nullptr; // the game's, not owned
+};
+extern SaveLoadEntry LastSelectedSaveLoadEntry;
+
+// True when the save (its file name without ".sfs") has plugins that are
+// missing or inactive; the box's text is then queued. Never throws.
+bool HandleSaveGameSelected(const std::string& saveLoadEntryName);
+// Loads the entry through the game, without the confirmation box.
+std::uint64_t LoadSaveEntry(RE::BGSSaveLoadFileEntry* saveEntry);
 
 struct TargetFuncStruct {
     static void* BGSSaveLoadManagerHandleSaveSelectedCheckSaveGame(std::uint64_t a1, const char* saveName,

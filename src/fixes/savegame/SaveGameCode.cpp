@@ -4,6 +4,7 @@
 #include "fixes/savegame/SaveGameCode.h"
 
 #include "Helpers/Logging.h"
+#include "fixes/savegame/SaveGameLog.h"
 #include "Helpers/Text.h"
 #include "WinServices.h"
 #include "settings/SettingsVariables.h"
@@ -20,9 +21,8 @@
 // parts all write as the reader.
 #define SAVE_LOG(kind, ...)                                                                                            \
     do {                                                                                                               \
-        if (bSaveGameCodeLogger && ::Log::Enabled(kind)) {                                                             \
-            ::Log::Write(kind, spdlog::source_loc{__FILE__, __LINE__, SPDLOG_FUNCTION}, "GetReadSaveGame",             \
-                         fmt::format(__VA_ARGS__));                                                                    \
+        if (bSaveGameCodeLogger) {                                                                                     \
+            SAVEGAME_LOG_AS(kind, "GetReadSaveGame", __VA_ARGS__);                                                     \
         }                                                                                                              \
     } while (0)
 #define SAVE_LOG_INFO(...) SAVE_LOG(::Log::Kind::Info, __VA_ARGS__)

@@ -9,4 +9,6 @@ bool TargetFuncStruct::IsScannableFunc(RE::TESObjectREFR* theRef) {
     return OriginalFunc(theRef);
 }
 
+void TryToScanNearbyKnownButUnscannedPlanetResources() {}
+
 } // namespace FixHandscannerMenuUnscannedPlanetResources

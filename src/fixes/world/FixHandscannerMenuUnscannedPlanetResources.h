@@ -21,4 +21,7 @@ struct TargetFuncStruct {
 // The references the fix marked scanned, and the lock over them.
 inline std::map<std::uint32_t, std::uint32_t> ScannedReferences;
 inline std::recursive_mutex ScannedReferencesLock;
+
+// Marks the known planet resources around the player that the game does not count as scanned.
+void TryToScanNearbyKnownButUnscannedPlanetResources();
 } // namespace FixHandscannerMenuUnscannedPlanetResources

@@ -18,6 +18,8 @@ void DisableSpacesuitEditorItemMover() {}
 
 void TryToIteratePlayerShipInteriorCellAndFlagDecorationsAsNonClutter(std::chrono::steady_clock::time_point) {}
 
+void ClearAndRemoveAllStoredTempPlayerPlacedItems() {}
+
 } // namespace KeepVanillaSpaceshipDecoration
 
 std::uintptr_t GetSpaceshipEditorExitItemMoverHandlerAddress() {

@@ -31,6 +31,9 @@ inline std::vector<PlacedDecorationRecord> PlacedDecorationRecords;
 void EnableSpacesuitEditorItemMover();
 void DisableSpacesuitEditorItemMover();
 
+// Items the ship editor moved for the player, to be taken out of the world when it closes.
+inline std::vector<RE::TESObjectREFR*> StoredTempPlayerPlacedItems;
+
 struct KeepVanillaSpaceshipDecorationFuncStruct {
     static std::uint8_t CanItemBePlacedInContainer(RE::TESObjectREFR* item);
     static inline decltype(&CanItemBePlacedInContainer) OriginalFunc = nullptr;
@@ -38,6 +41,9 @@ struct KeepVanillaSpaceshipDecorationFuncStruct {
 
 // The per-frame step of the ship-interior scan.
 void TryToIteratePlayerShipInteriorCellAndFlagDecorationsAsNonClutter(std::chrono::steady_clock::time_point now);
+
+// Removes the items of StoredTempPlayerPlacedItems from the world and empties it.
+void ClearAndRemoveAllStoredTempPlayerPlacedItems();
 
 } // namespace KeepVanillaSpaceshipDecoration
 

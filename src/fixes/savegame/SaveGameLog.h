@@ -1,0 +1,14 @@
+#pragma once
+
+// Lines that one function's parts write in its name, so the log shows the
+// function the reader knows (the reader's steps, the walk's per-form work).
+
+#include "Helpers/Logging.h"
+
+#define SAVEGAME_LOG_AS(kind, function, ...)                                                                           \
+    do {                                                                                                               \
+        if (::Log::Enabled(kind)) {                                                                                    \
+            ::Log::Write(kind, spdlog::source_loc{__FILE__, __LINE__, SPDLOG_FUNCTION}, function,                      \
+                         fmt::format(__VA_ARGS__));                                                                    \
+        }                                                                                                              \
+    } while (0)

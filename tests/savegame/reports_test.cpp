@@ -1,0 +1,302 @@
+// The load-order and form-data reports as a player gets them: the files in
+// Data\SFSE and the console lines, timed on the game's clock.
+
+#include "AllocationSeam.h"
+#include "Console.h"
+#include "LoadOrderWorld.h"
+#include "SaveFixture.h"
+
+#include "Helpers/Descriptions.h"
+#include "fixes/savegame/DeepScan.h"
+#include "fixes/savegame/DumpPluginFormData.h"
+#include "fixes/savegame/LoadOrderData.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#if !defined(_WIN32)
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+namespace {
+
+using ktest::MakeFile;
+using ktest::MakeForm;
+using Texts = std::vector<std::string>;
+
+const std::string kScan = "Korrelind: Deep Scan Load Order --> ";
+const std::string kDump = "Korrelind: Dump Plugin Form Data --> ";
+
+class Reports : public ktest::SaveFixture {
+  protected:
+    void SetUp() override {
+        SaveFixture::SetUp();
+        game::console::ClearLines();
+        game::formmap::SetModIndexCounter(3);
+    }
+
+    // The text of the only report file with that prefix, and its Windows-form path.
+    std::pair<std::string, std::string> Report(const std::string& prefix) const {
+        std::vector<std::filesystem::path> found;
+        for (const auto& entry : std::filesystem::directory_iterator(gameDir_ / "Data" / "SFSE")) {
+            if (entry.path().filename().string().rfind(prefix, 0) == 0) {
+                found.push_back(entry.path());
+            }
+        }
+        EXPECT_EQ(found.size(), 1u);
+        if (found.empty()) {
+            return {};
+        }
+        std::ifstream in(found[0], std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string body = text.str();
+        // Text-mode files end lines in "\r\n" on Windows.
+        body.erase(std::remove(body.begin(), body.end(), '\r'), body.end());
+        return {body, ".\\Data\\SFSE\\" + found[0].filename().string()};
+    }
+
+    bool NoReport() const {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(gameDir_ / "Data" / "SFSE", ec)) {
+            if (entry.path().extension() == ".txt") {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    static Texts Console() { return game::console::Lines(); }
+};
+
+// A form whose editor-ID query takes the game the given time (a slow lookup).
+RE::TESForm* SlowForm(std::uint32_t formID, RE::TESPackedFile* file, std::uint64_t milliseconds) {
+    static std::uint64_t cost = 0;
+    cost = milliseconds;
+    auto* form = MakeForm(formID, RE::kKYWD, 0, file, file);
+    constexpr std::size_t kSlots = 80;
+    auto** table = static_cast<void**>(game::ArenaAllocate(kSlots * sizeof(void*)));
+    std::memcpy(table, form->vtable, kSlots * sizeof(void*));
+    using EditorId = const char* (*)(const RE::TESForm*);
+    table[RE::TESForm::kGetEditorIDSlot] = reinterpret_cast<void*>(static_cast<EditorId>([](const RE::TESForm*) {
+        game::AdvanceMs(cost);
+        return "SlowForm";
+    }));
+    form->vtable = table;
+    return form;
+}
+
+TEST_F(Reports, TheLoadOrderReportOfASmallLoadOrder) {
+    auto* starfield = MakeFile("Starfield.esm", 0, 0, 0, 0x81, "Bethesda", {}, 0.96f, 900);
+    auto* mod = MakeFile("MyMod.esm", 0x01, 0, 0, 0x481, "", {starfield}, 1.5f, 2);
+    game::formmap::SetForms({MakeForm(0x10, RE::kARMO, 0, starfield, starfield),
+                             MakeForm(0x11, RE::kARMO, 1, starfield, mod),
+                             MakeForm(0x01000800, RE::kKYWD, 1, mod, mod)});
+    auto* handler = game::world::DataHandler();
+    handler->fileCount1 = 2;
+    handler->fileCount2 = 0;
+    handler->fileCount3 = 0;
+
+    DeepScan::DeepScanLoadOrder();
+    const auto [text, path] = Report("DeepScanLoadOrder_");
+    EXPECT_EQ(text, "PLUGIN  1 ----->\n"
+                    "  Name: Starfield.esm\n"
+                    "  Author: Bethesda\n"
+                    "  Flags: { 00000081: ESM (1), Localized (80) }\n"
+                    "  Prefix: 00\n"
+                    "  ModIndexes: { 0 }\n"
+                    "  Type: Full\n"
+                    "  Version: 0.960000\n"
+                    "  RecordCount: 900\n"
+                    "  DefinedForms: { 00000010 }\n"
+                    "  Masters ---> (None)\n"
+                    "  OverwrittenPlugins ---> (None)\n"
+                    "PLUGIN  2 ----->\n"
+                    "  Name: MyMod.esm\n"
+                    "  Author: \n"
+                    "  Flags: { 00000481: ESM (1), Localized (80), Medium (400) }\n"
+                    "  Prefix: 01\n"
+                    "  ModIndexes: { 1 }\n"
+                    "  Type: Full\n"
+                    "  Version: 1.500000\n"
+                    "  RecordCount: 2\n"
+                    "  DefinedForms: { 01000800 }\n"
+                    "  Masters --->\n"
+                    "    1) Name: Starfield.esm\n"
+                    "  OverwrittenPlugins --->\n"
+                    "    1) Name: Starfield.esm\n"
+                    "       OverwriteCount : 1\n"
+                    "       OverwrittenForms: { 00000011 }\n"
+                    "Process completed in 0 milliseconds: 0 second; found 2 active plugins; processed 2; highest mod "
+                    "index is 2.\n");
+    EXPECT_EQ(Console(), (Texts{kScan + "Scanning...",
+                                kScan + "Scan completed in 0 second; scan result has been exported to file: " + path}));
+    EXPECT_TRUE(LogHas("[info] [DeepScanLoadOrder] completed in 0 milliseconds: 0 second; found 2 active plugins; "
+                       "processed 2; highest mod index is 2."));
+}
+
+TEST_F(Reports, ManyOverriddenPluginsAndAMasterlessPlugin) {
+    std::vector<RE::TESPackedFile*> sources;
+    std::vector<RE::TESForm*> forms;
+    auto* patch = MakeFile("Patch.esm", 0x0B);
+    for (std::uint32_t i = 0; i < 10; ++i) {
+        sources.push_back(MakeFile("Source" + std::to_string(i) + ".esm", static_cast<std::uint8_t>(i + 1)));
+        forms.push_back(MakeForm((i + 1) << 24 | 0x800, RE::kKYWD, 11, sources.back(), patch));
+    }
+    game::formmap::SetForms(forms);
+    DeepScan::DeepScanLoadOrder();
+    const std::string text = Report("DeepScanLoadOrder_").first;
+    EXPECT_NE(text.find("  Masters ---> (None) !!!\n"), std::string::npos);
+    EXPECT_NE(text.find("    9) Name: Source8.esm\n       OverwriteCount : 1\n       OverwrittenForms: { 09000800 }\n"),
+              std::string::npos);
+    EXPECT_NE(
+        text.find("    10) Name: Source9.esm\n        OverwriteCount : 1\n        OverwrittenForms: { 0A000800 }\n"),
+        std::string::npos);
+}
+
+TEST_F(Reports, TheRunTimeTextsOnTheGamesClock) {
+    struct Case {
+        std::uint64_t milliseconds;
+        std::string time;
+    };
+    const std::vector<Case> cases = {
+        {59'000, "59 seconds"}, {61'000, "1 minute 1 second"}, {0, "0 second"}, {125'500, "2 minutes 5 seconds"}};
+    auto* starfield = MakeFile("Starfield.esm");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.time);
+        game::formmap::SetForms({SlowForm(0x10, starfield, c.milliseconds)});
+        game::console::ClearLines();
+        DeepScan::DeepScanLoadOrder();
+        const auto lines = Console();
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(
+            lines[1].rfind(kScan + "Scan completed in " + c.time + "; scan result has been exported to file: ", 0), 0u);
+        EXPECT_TRUE(HasPart(LogMessages(), "[DeepScanLoadOrder] completed in " + std::to_string(c.milliseconds) +
+                                               " milliseconds: " + c.time + "; found"));
+    }
+    EXPECT_EQ(GetElapsedTimeText(std::chrono::milliseconds(1'999)), "1 second");
+    EXPECT_EQ(GetElapsedTimeText(std::chrono::minutes(1)), "1 minute 0 second");
+}
+
+TEST_F(Reports, NothingToReportWritesNoFile) {
+    game::formmap::SetNull();
+    DeepScan::DeepScanLoadOrder();
+    EXPECT_EQ(Console(), (Texts{kScan + "Scanning...", kScan + "ERROR: plugins.size == 0"}));
+    EXPECT_TRUE(LogHas("[error] [DeepScanLoadOrder] plugins.size == 0, exiting"));
+    EXPECT_TRUE(NoReport());
+}
+
+TEST_F(Reports, AReportFileThatCannotBeOpened) {
+    auto* starfield = MakeFile("Starfield.esm");
+    game::formmap::SetForms({MakeForm(0x10, RE::kARMO, 0, starfield, starfield)});
+    // Data\SFSE is a file, so nothing can be created in it.
+    std::filesystem::remove_all(gameDir_ / "Data" / "SFSE");
+    WriteGameFile("Data/SFSE", "not a folder");
+    DeepScan::DeepScanLoadOrder();
+    DumpPluginFormData::DumpPluginFormData();
+    EXPECT_EQ(Console(), (Texts{kScan + "Scanning...", kScan + "ERROR: std::ofstream error.", kDump + "Processing...",
+                                kDump + "ERROR: std::ofstream error."}));
+    EXPECT_TRUE(LogHas("[error] [DeepScanLoadOrder] std::ofstream error, exiting"));
+    EXPECT_TRUE(LogHas("[error] [DumpPluginFormData] std::ofstream error, exiting"));
+}
+
+#if !defined(_WIN32)
+TEST_F(Reports, AReportThatCannotBeWrittenIsNeverSaidExported) {
+    auto* starfield = MakeFile("Starfield.esm");
+    game::formmap::SetForms({MakeForm(0x10, RE::kARMO, 0, starfield, starfield)});
+    // Files of this process may not grow past a few bytes: the report's write fails.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    rlimit small = previous;
+    small.rlim_cur = 16;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    DeepScan::DeepScanLoadOrder();
+    DumpPluginFormData::DumpPluginFormData();
+    setrlimit(RLIMIT_FSIZE, &previous);
+    EXPECT_EQ(Console(), (Texts{kScan + "Scanning...", kScan + "ERROR: std::ofstream error.", kDump + "Processing...",
+                                kDump + "ERROR: std::ofstream error."}));
+}
+#endif
+
+TEST_F(Reports, AFailedWalkIsReportedAndReleasesTheLock) {
+    auto* starfield = MakeFile("Starfield.esm");
+    std::vector<RE::TESForm*> forms;
+    for (std::uint32_t i = 0; i < 50; ++i) {
+        forms.push_back(MakeForm(0x10 + i, RE::kARMO, 0, starfield, starfield));
+    }
+    game::formmap::SetForms(forms);
+    ktest::allocations::Watch(30);
+    EXPECT_NO_THROW(DeepScan::DeepScanLoadOrder());
+    ktest::allocations::Watch(30);
+    EXPECT_NO_THROW(DumpPluginFormData::DumpPluginFormData());
+    ktest::allocations::Stop();
+    const auto lines = Console();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[1], kScan + "ERROR: std::bad_alloc");
+    EXPECT_EQ(lines[3], kDump + "ERROR: std::bad_alloc");
+    EXPECT_TRUE(HasPart(LogMessages(), "[error] [DeepScanLoadOrder] exception while scanning the load order"));
+    EXPECT_TRUE(HasPart(LogMessages(), "[error] [DumpPluginFormData] exception while walking the form map"));
+    const auto calls = ktest::FormMapLockCalls();
+    EXPECT_EQ(calls.first, calls.second);
+    EXPECT_FALSE(game::world::IsLockHeld(game::formmap::Lock()));
+}
+
+TEST_F(Reports, TheFormDataReportNamesEachFormsFiles) {
+    auto* starfield = MakeFile("Starfield.esm");
+    auto* small = MakeFile("Small.esm", 0xFE, 0, 0x12);
+    auto* unnamed = MakeFile("");
+    auto* defined = MakeForm(0x10, RE::kARMO, 0, starfield, starfield);
+    auto* overridden = MakeForm(0x11, RE::kKYWD, 0, starfield, small);
+    auto* orphan = MakeForm(0x12, RE::kKYWD, 0, nullptr, nullptr);
+    auto* nameless = MakeForm(0x13, RE::kKYWD, 0, unnamed, starfield);
+    auto* reference = game::world::CreateReference(0x14, reinterpret_cast<RE::TESBoundObject*>(defined));
+    game::world::SetFormFiles(reference, small, small);
+    auto* actor = MakeForm(0x15, RE::kACHR, 0, starfield, starfield, sizeof(RE::TESObjectREFR));
+    auto* untyped = MakeForm(0x16, 0x99, 0, starfield, starfield);
+    auto* runTime = MakeForm(0xFF000001, RE::kKYWD, 0, nullptr, nullptr);
+    game::formmap::Set({{0x10, defined, false},
+                        {0x11, overridden, false},
+                        {0, nullptr, true},
+                        {0x12, orphan, false},
+                        {0x99, nullptr, false},
+                        {0x13, nameless, false},
+                        {0x14, reference, false},
+                        {0x15, actor, false},
+                        {0x16, untyped, false},
+                        {0xFF000001, runTime, false}});
+    DumpPluginFormData::DumpPluginFormData();
+
+    auto d = [](RE::TESForm* form) { return "TESForm " + GetFormDescription(form, true, true, true, true); };
+    const std::string sf = "Starfield.esm | Full";
+    const std::string sm = "Small.esm | Small";
+    const std::string none = "{none} | -1";
+    const auto [text, path] = Report("DumpPluginFormData_");
+    EXPECT_EQ(text, "(0) --> " + d(defined) + " [Source: " + sf + "] [Override: " + sf + "]\n" + "(1) --> " +
+                        d(overridden) + " [Source: " + sf + "] [Override: " + sm + "]\n" + "(2) --> " + d(orphan) +
+                        " [Source: " + none + "] [Override: " + none + "]\n" + "(4) --> " + d(nameless) +
+                        " [Source: {none} | Full] [Override: " + sf + "]\n" + "(5) --> " + d(reference) +
+                        " [Source: " + sm + "] [Override: " + sm + "]" + " | BaseObject --> " +
+                        GetFormDescription(defined, true, true, true, true) + " [Source: " + sf + "] [Override: " + sf +
+                        "]\n" + "(6) --> " + d(actor) + " [Source: " + sf + "] [Override: " + sf + "]\n" + "(7) --> " +
+                        d(untyped) + " [Source: " + sf + "] [Override: " + sf + "]\n" + "(8) --> " + d(runTime) +
+                        " [Source: " + none + "] [Override: " + none + "]\n" +
+                        "FormCount...\n[ACHR] --> 1\n[ARMO] --> 1\n[KYWD] --> 4\n[REFR] --> 1\n" +
+                        "Process completed in 0 milliseconds: 0 second\n");
+    const auto lines = LogMessages();
+    EXPECT_TRUE(Has(lines, "[error] [DumpPluginFormData] TESForm (ID: 00000099 is nullptr, skipping"));
+    EXPECT_TRUE(Has(lines, "[error] [DumpPluginFormData]  ---> BaseObject is empty of TESForm (reference) " +
+                               GetFormDescription(actor, true, true, true, true)));
+    EXPECT_TRUE(Has(lines, "[error] [DumpPluginFormData]  ---> sFormType is empty of TESForm " +
+                               GetFormDescription(untyped, true, true, true, true)));
+    EXPECT_EQ(Console(), (Texts{kDump + "Processing...",
+                                kDump +
+                                    "Process completed in 0 milliseconds: 0 second; Form Data has been exported to "
+                                    "file : " +
+                                    path}));
+    EXPECT_EQ(ktest::FormMapLockCalls(), std::make_pair(1, 1));
+}
+
+} // namespace
