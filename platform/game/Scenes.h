@@ -2,7 +2,7 @@
 
 // What the player does that the game shows through its menus: walking through a
 // load door into a cell (the loading screen opens, the player is moved, it
-// closes), talking to someone (the dialogue menu opens and the game holsters the
+// closes), talking to someone (the dialogue menu opens, then the game holsters the
 // player's weapon), and the cells the player stands in, interior or not.
 //
 // The kit's cell has no flags field of the game's own; the cell keeps them in the
@@ -24,8 +24,8 @@ void SetPlayerCell(RE::TESObjectCELL* cell);
 // The player walks through a load door into the cell.
 void PassLoadDoor(RE::TESObjectCELL* cell);
 
-// The player starts a conversation: the game holsters the player's weapon and
-// opens the dialogue menu. EndDialogue closes it; the weapon stays as it is.
+// The player starts a conversation: the game opens the dialogue menu and then
+// holsters the player's weapon. EndDialogue closes it; the weapon stays as it is.
 void BeginDialogue();
 void EndDialogue();
 

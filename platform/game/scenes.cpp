@@ -38,10 +38,10 @@ void PassLoadDoor(RE::TESObjectCELL* cell) {
 }
 
 void BeginDialogue() {
+    ui::Open("DialogueMenu");
     if (auto* player = world::Player(); player != nullptr) {
         actors::SetWeaponState(player, 0);
     }
-    ui::Open("DialogueMenu");
 }
 
 void EndDialogue() {

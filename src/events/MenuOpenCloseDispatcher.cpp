@@ -60,18 +60,6 @@ bool IsDataMenuSubmenu(std::string_view name) {
            name == "PowersMenu" || name == "GalaxyStarMapMenu";
 }
 
-// The menu actor's delayed patch: the worker waits and hands the patch to the main
-// thread. Its handle is closed at once; the thread runs on.
-void StartDelayedMenuActorPatch() {
-    HANDLE thread = CreateThread(nullptr, kMenuActorWorkerStack,
-                                 &MenuActorSpacesuitFix::Thread_DelayedMenuActorPatchFix, nullptr, 0, nullptr);
-    if (thread == nullptr) {
-        LOG_ERROR("cannot start DelayedMenuActorPatchFix thread | CreateThread failed");
-        return;
-    }
-    CloseHandle(thread);
-}
-
 void ClearDataMenuStoredData() {
     modelActorRef = nullptr;
     bDataMenuSubmenuWasActive = false;
@@ -164,7 +152,15 @@ RE::BSEventNotifyControl Korrelind_MenuOpenCloseEventClass::ProcessEvent(const R
         } else if (iMenuActorSpacesuitFixDelay == 0) {
             MenuActorSpacesuitFix::PatchInventoryMenuActorSpacesuit("SpaceshipEditorMenuExit");
         } else {
-            StartDelayedMenuActorPatch();
+            // The worker waits and hands the patch to the main thread; nothing
+            // here waits for it, so its handle is closed at once.
+            HANDLE thread = CreateThread(nullptr, kMenuActorWorkerStack,
+                                         &MenuActorSpacesuitFix::Thread_DelayedMenuActorPatchFix, nullptr, 0, nullptr);
+            if (thread != nullptr) {
+                CloseHandle(thread);
+            } else {
+                LOG_ERROR("cannot start DelayedMenuActorPatchFix thread | CreateThread failed");
+            }
         }
     }
 
