@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace game::menuactor {
@@ -42,6 +43,9 @@ std::optional<bool> IsEquipped(RE::Actor* actor, std::uint32_t formID);
 // The unequip takes the entry out of the inventory instead of clearing its
 // equipped bits, as the game does when the item goes elsewhere.
 void SetUnequipRemovesEntry(bool removes);
+
+// The threads the unequips ran on, oldest first.
+std::vector<std::thread::id> UnequipThreads();
 
 // The inventory code showing the actor: the hand-over call gets the actor and
 // a pointer to a 32-bit value; the result is what the call answered.

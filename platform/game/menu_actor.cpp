@@ -8,12 +8,15 @@
 #include "World.h"
 
 #include <atomic>
+#include <mutex>
 
 namespace game::menuactor {
 
 namespace {
 
 std::atomic<bool> g_unequipRemoves{false};
+std::mutex g_threadsMutex;
+std::vector<std::thread::id> g_unequipThreads;
 
 std::uint32_t* InventoryCode(std::uint64_t menuActor, std::uint32_t* value) {
     Record(kInventoryCodeId, {menuActor, Arg(value)});
@@ -29,6 +32,10 @@ std::uint32_t* TakeMenuActor(std::uint64_t menuActor, std::uint32_t* value) {
 bool UnequipObject(void* manager, RE::Actor* actor, RE::BGSObjectInstance* object, void* slot, std::uint32_t count,
                    std::uint32_t a6, std::uint32_t a7, std::uint32_t a8, void* a9) {
     Record(kUnequipObjectId, {Arg(manager), Arg(actor), Arg(object), Arg(slot), count, a6, a7, a8, Arg(a9)});
+    {
+        std::lock_guard lock(g_threadsMutex);
+        g_unequipThreads.push_back(std::this_thread::get_id());
+    }
     if (actor == nullptr || object == nullptr || actor->inventoryList == nullptr) {
         return false;
     }
@@ -88,6 +95,11 @@ std::optional<bool> IsEquipped(RE::Actor* actor, std::uint32_t formID) {
         }
     }
     return std::nullopt;
+}
+
+std::vector<std::thread::id> UnequipThreads() {
+    std::lock_guard lock(g_threadsMutex);
+    return g_unequipThreads;
 }
 
 void SetUnequipRemovesEntry(bool removes) {

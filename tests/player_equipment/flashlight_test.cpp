@@ -55,7 +55,7 @@ class Flashlight : public ktest::Runtime {
 TEST_F(Flashlight, BeforeTheFirstSaveEveryCallIsRefused) {
     StartFix({{"bDebugLogging", "1"}});
     bSaveLoadedOnce = false;
-    EXPECT_FALSE(Queue("HandleMonocleMenuOpenClose"));
+    game::ui::Open("MonocleMenu");
     EXPECT_TRUE(FlashlightRequests.empty());
     EXPECT_EQ(LinesOf("QueueFlashlightFix"),
               (std::vector<std::string>{"[info] cannot queue delayed flashlight fix | first save game hasn't been "
@@ -176,6 +176,19 @@ TEST_F(Flashlight, RefusedWhileTheGuardHoldsOrWithoutACaller) {
     EXPECT_FALSE(Queue(""));
     EXPECT_TRUE(LogHas("[error] [QueueFlashlightFix] parameter sCaller is empty"));
     EXPECT_TRUE(FlashlightRequests.empty());
+}
+
+TEST_F(Flashlight, TheHandScannerQueuesTheFixWhenItOpensAndWhenItCloses) {
+    StartFix();
+    game::ui::Open("MonocleMenu");
+    EXPECT_TRUE(LogHas("[info] [QueueFlashlightFix] queued delayed flashlight fix for actor " + Player() +
+                       " | with requiredTime [1200] | forced state [-1] | called by [HandleMonocleMenuOpenClose]"));
+    frames::Run(10);
+    game::ui::Close("MonocleMenu");
+    EXPECT_TRUE(LogHas("[info] [QueueFlashlightFix] updated delayed flashlight fix queue for already queued actor " +
+                       Player() + " instead of readding to queue | called by [HandleMonocleMenuOpenClose]"));
+    frames::Run(75);
+    EXPECT_EQ(Applied(), 1);
 }
 
 } // namespace

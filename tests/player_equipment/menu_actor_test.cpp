@@ -5,7 +5,9 @@
 #include "../core_runtime/RuntimeFixture.h"
 
 #include "Forms.h"
+#include "Frames.h"
 #include "InstallSites.h"
+#include "KWinControl.h"
 #include "MenuActor.h"
 #include "Ui.h"
 #include "World.h"
@@ -19,7 +21,9 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -181,7 +185,12 @@ INSTANTIATE_TEST_SUITE_P(
                               "[info] cannot apply InventoryMenuActor fix | bFixMenuActorSpacesuit [0]"},
                       Refusal{"NoSubMenuWasActive", [](RE::Actor*) { bDataMenuSubmenuWasActive = false; },
                               "[info] cannot apply InventoryMenuActor fix | bDataMenuSubmenuWasActive [0]"},
-                      Refusal{"DataMenuClosed", [](RE::Actor*) { game::ui::Close("DataMenu"); },
+                      Refusal{"DataMenuClosed",
+                              [](RE::Actor*) {
+                                  // The closing clears the data menu's state; the patch asked afterwards.
+                                  game::ui::Close("DataMenu");
+                                  bDataMenuSubmenuWasActive = true;
+                              },
                               "[error] cannot apply InventoryMenuActor fix | DataMenu is not open"},
                       Refusal{"StarMapOpen", [](RE::Actor*) { game::ui::Open("GalaxyStarMapMenu"); },
                               "[error] cannot apply InventoryMenuActor fix | GalaxyStarMapMenu is open"},
@@ -313,6 +322,55 @@ TEST_F(MenuActor, ANullCallerNameIsRefusedBeforeAnyOtherLine) {
     EXPECT_EQ(LinesOf(kPatch),
               (std::vector<std::string>{"[error] cannot apply InventoryMenuActor fix | chMenuName is nullptr"}));
     EXPECT_EQ(DollWears(), kUntouched);
+}
+
+// Waits in real time for the condition (a worker runs on its own thread).
+template <class Condition> bool WaitFor(Condition condition) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > until) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+TEST_F(MenuActor, TheInventoryClosingInsideTheDataMenuTakesTheSuitOff) {
+    StartFix();
+    bDataMenuSubmenuWasActive = false;
+    game::ui::Open("InventoryMenu");
+    EXPECT_EQ(DollWears(), kUntouched);
+    game::ui::Close("InventoryMenu");
+    EXPECT_TRUE(LogHas("[info] [PatchInventoryMenuActorSpacesuit] called | called by [InventoryMenu]"));
+    EXPECT_EQ(DollWears(), kSuitOff);
+}
+
+TEST_F(MenuActor, TwoShipEditorClosingsWithinTheDelayGiveTwoPatchesOnTheGamesThread) {
+    StartFix({{"iMenuActorSpacesuitFixDelay", "500"}});
+    bDataMenuSubmenuWasActive = false;
+    for (int i = 0; i < 2; ++i) {
+        game::ui::Open("SpaceshipEditorMenu");
+        game::ui::Close("SpaceshipEditorMenu");
+        ASSERT_TRUE(WaitFor([i] { return kwin::SleepingThreads() == i + 1; }));
+        if (i == 0) {
+            game::frames::Run(6); // about 100 ms
+        }
+    }
+    EXPECT_EQ(DollWears(), kUntouched);
+    const auto until = game::NowNs() + 500'000'000ULL;
+    while (game::NowNs() < until) {
+        game::frames::RunFrame();
+    }
+    ASSERT_TRUE(WaitFor([] { return kwin::RunningThreads() == 0; }));
+    game::frames::RunFrame();
+    EXPECT_EQ(CountOf("[info] [PatchInventoryMenuActorSpacesuit] called | called by [DelayedMenuActorPatchFix]"), 2);
+    EXPECT_EQ(DollWears(), kSuitOff);
+    const auto threads = menuactor::UnequipThreads();
+    ASSERT_EQ(threads.size(), 2u);
+    for (const auto& thread : threads) {
+        EXPECT_EQ(thread, std::this_thread::get_id()) << "the patch runs on the game's thread";
+    }
 }
 
 } // namespace

@@ -3,6 +3,9 @@
 
 #include "../core_runtime/RuntimeFixture.h"
 
+#include "Ui.h"
+
+#include "core/RuntimeGuard.h"
 #include "fixes/player/PatchAppearanceFix.h"
 #include "settings/SettingsVariables.h"
 
@@ -152,6 +155,20 @@ TEST_F(ReservedList, TwoThreadsNeverBothHoldTheList) {
         }
     }
     EXPECT_FALSE(ReservedLock.load());
+}
+
+TEST_F(ReservedList, ALoadingScreenEmptiesItOnceASaveHasLoaded) {
+    DataLoaded();
+    appearance::TryToAddToPatchAppearanceReserved(0x14);
+    bSaveLoadedOnce = false;
+    game::ui::Open("LoadingMenu");
+    game::ui::Close("LoadingMenu");
+    EXPECT_EQ(PatchAppearanceReserved, std::vector<std::uint32_t>{0x14});
+    bSaveLoadedOnce = true;
+    game::ui::Open("LoadingMenu");
+    EXPECT_TRUE(PatchAppearanceReserved.empty());
+    EXPECT_TRUE(LogHas("[info] [TryToRemoveAllFromPatchAppearanceReserved] removed all IDs [initialSize: 1] from "
+                       "Reserved list"));
 }
 
 } // namespace

@@ -99,6 +99,4 @@ bool QueuePatchAppearance(RE::Actor*, bool, bool, bool, std::int32_t, bool) {
 
 void ApplyDelayedPatchAppearance(std::chrono::steady_clock::time_point) {}
 
-void TryToRemoveAllFromPatchAppearanceReserved() {}
-
 } // namespace PatchAppearanceFix

@@ -36,7 +36,4 @@ bool IsPatchAppearanceReserved(std::uint32_t actorFormID);
 // The per-frame step that carries out the appearance requests that are due.
 void ApplyDelayedPatchAppearance(std::chrono::steady_clock::time_point now);
 
-// Empties the reserved-actor list, unless another caller is walking it.
-void TryToRemoveAllFromPatchAppearanceReserved();
-
 } // namespace PatchAppearanceFix
