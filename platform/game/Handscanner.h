@@ -51,6 +51,10 @@ void SetCellValid(const RE::TESObjectCELL* cell, bool valid);
 // The next linked-cell query throws (a fault inside the game's code).
 void ThrowFromNextLinkedCellQuery();
 
+// The linked-cell query's answer for one reference (a player's answer by
+// default); travel compares the target's with the player's.
+void SetLoadedAreaObject(const RE::TESObjectREFR* ref, const void* object);
+
 void SetBlockedByGameState(const RE::Actor* actor, bool blocked);
 void SetExcludedFromHighlight(const RE::Actor* actor, bool excluded);
 void SetAngle(const RE::TESObjectREFR* ref, float angle);

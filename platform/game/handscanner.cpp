@@ -62,6 +62,7 @@ struct State {
     std::map<const void*, float> angle;
     std::map<const void*, float> scanState;
     std::map<const void*, bool> scanned;
+    std::map<const void*, const void*> areaObjects;
 };
 
 State& S() {
@@ -86,6 +87,10 @@ const LinkedCellHolder* LinkedCellQuery(RE::PlayerCharacter* player) {
     if (S().throwNextLinked) {
         S().throwNextLinked = false;
         throw std::runtime_error("linked cell query");
+    }
+    // A reference of its own answer; every other one shares the player's.
+    if (const auto it = S().areaObjects.find(player); it != S().areaObjects.end()) {
+        return static_cast<const LinkedCellHolder*>(it->second);
     }
     return S().hasLinked ? S().linked : nullptr;
 }
@@ -210,6 +215,11 @@ void SetCellValid(const RE::TESObjectCELL* cell, bool valid) {
 void ThrowFromNextLinkedCellQuery() {
     std::lock_guard lock(WorldMutex());
     S().throwNextLinked = true;
+}
+
+void SetLoadedAreaObject(const RE::TESObjectREFR* ref, const void* object) {
+    std::lock_guard lock(WorldMutex());
+    S().areaObjects[ref] = object;
 }
 
 void SetBlockedByGameState(const RE::Actor* actor, bool blocked) {

@@ -39,13 +39,6 @@ std::uint64_t GameSetScaleNative(void* vm, std::uint64_t stackId, void* referenc
     return ChosenResult(kSetScaleNative).value_or(0);
 }
 
-std::uint64_t GameFadeOutFadeIn(bool fadingOut, bool blackFade, float fadeDuration, bool stayFaded,
-                                float secsBeforeFade, std::uint64_t a6, bool disableInput, std::uint32_t a8) {
-    Record(kGameFadeOutFadeIn, {Arg(fadingOut), Arg(blackFade), Arg(fadeDuration), Arg(stayFaded), Arg(secsBeforeFade),
-                                a6, Arg(disableInput), a8});
-    return ChosenResult(kGameFadeOutFadeIn).value_or(0);
-}
-
 // The two slots of the actor's table: each records itself and then does the
 // game's work, which the game also offers as a function of its own.
 std::uint64_t ModifyAnimationUpdateData(void* actor, std::uint64_t updateData) {
@@ -66,7 +59,6 @@ GAME_AREA(InstallSites) {
     DefineFunction(kGetScale, &GameGetScale);
     DefineFunction(kGetScaleNative, &GameGetScaleNative);
     DefineFunction(kSetScaleNative, &GameSetScaleNative);
-    DefineFunction(kGameFadeOutFadeIn, &GameFadeOutFadeIn);
 
     DefineNativeSite(172037, 0x2EEB, kIsInDialogueWithPlayerNative);
     DefineNativeSite(170311, 0x2CEA, kUnequipAllNative);

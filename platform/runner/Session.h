@@ -14,7 +14,8 @@ struct SessionOptions {
     int frames = 60;
     // Typed into the console after the first frame, in order.
     std::vector<std::string> consoleLines;
-    // Opened a third of the way through the frames, closed at two thirds.
+    // Opened a third of the way through the frames, closed at two thirds. A
+    // path "Outer/Inner" opens both; the inner one closes half way.
     std::vector<std::string> menus;
     // Printed, with the message boxes, when the plugin ends the game process
     // during the session.

@@ -51,6 +51,11 @@ usage: korrelind-game [options]
   --menu NAME      opens the menu NAME a third of the way through the frames
                    and closes it at two thirds (repeatable), e.g.
                    --menu EndGameCreditsMenu
+  --menu OUTER/INNER
+                   opens OUTER, then INNER inside it; INNER closes half way,
+                   OUTER at two thirds, e.g. --menu DataMenu/InventoryMenu or,
+                   with iMenuActorSpacesuitFixDelay set, the delayed patch of
+                   --menu DataMenu/SpaceshipEditorMenu
   --all-on         switch every fix and option on in the game folder's
                    Korrelind.ini before the load (the compatibility mode,
                    which holds one hook back, and the debugging and logger
@@ -94,7 +99,12 @@ Args Parse(int argc, char** argv) {
             }
         } else if (arg == "--menu") {
             if (const char* v = value("--menu")) {
-                a.menus.emplace_back(v);
+                const std::string path = v;
+                if (path.empty() || path.front() == '/' || path.back() == '/' || path.find("//") != std::string::npos) {
+                    a.error = "--menu takes a menu name or a path of names, as DataMenu/InventoryMenu";
+                } else {
+                    a.menus.push_back(path);
+                }
             }
         } else if (arg == "--all-on") {
             a.allOn = true;

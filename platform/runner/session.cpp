@@ -9,12 +9,14 @@
 #include "KWinControl.h"
 #include "Ui.h"
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <thread>
 
 namespace runner {
 
@@ -100,6 +102,42 @@ void PrintFrames(const FrameRecord& f, float scaleBefore) {
     std::cout << "\n";
 }
 
+// "DataMenu/InventoryMenu": the outer menu, then the menus opened inside it.
+std::vector<std::string> MenuPath(const std::string& entry) {
+    std::vector<std::string> names;
+    std::size_t start = 0;
+    while (true) {
+        const auto slash = entry.find('/', start);
+        names.push_back(entry.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+        if (slash == std::string::npos) {
+            return names;
+        }
+        start = slash + 1;
+    }
+}
+
+// The plugin's worker threads run beside the frames; one that is not waiting
+// on the game's clock gets to finish what it does before the next frame, as a
+// frame of the game takes far longer than that.
+void LetAwakeWorkersFinish() {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (kwin::RunningThreads() > kwin::SleepingThreads() && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+void PrintThreads() {
+    const auto threads = kwin::ThreadsCreated();
+    if (threads.empty()) {
+        return;
+    }
+    std::cout << "\n== threads ==\n";
+    std::cout << "  the plugin started " << threads.size() << " thread(s) (stack " << threads[0].stackSize
+              << " bytes, flags " << threads[0].flags << "); " << kwin::OpenThreadHandles() << " handle(s) left open, "
+              << kwin::RunningThreads() << " still running, " << kwin::SleepingThreads()
+              << " of them waiting on the game's clock\n";
+}
+
 bool g_sessionRunning = false;
 std::filesystem::path g_logFile;
 
@@ -134,12 +172,37 @@ void RunSession(const SessionOptions& options) {
     const float scaleBefore = game::frames::FirstPersonNode()->scale;
     const int openAt = options.frames / 3;
     const int closeAt = options.frames * 2 / 3;
+    // A menu opened inside another closes half way, before the outer one.
+    const int innerCloseAt = (openAt + closeAt) / 2 > openAt ? (openAt + closeAt) / 2 : closeAt;
     std::vector<ConsoleRecord> console;
     FrameRecord record;
+    auto change = [&](const std::string& name, bool open) {
+        std::cout << "  frame " << record.frames << ": " << name << (open ? " opens" : " closes") << "\n";
+        open ? game::ui::Open(name) : game::ui::Close(name);
+    };
     auto menus = [&](bool open) {
-        for (const auto& name : options.menus) {
-            std::cout << "  frame " << record.frames << ": " << name << (open ? " opens" : " closes") << "\n";
-            open ? game::ui::Open(name) : game::ui::Close(name);
+        for (const auto& entry : options.menus) {
+            const auto path = MenuPath(entry);
+            if (open) {
+                for (const auto& name : path) {
+                    change(name, true);
+                }
+                continue;
+            }
+            // The inner menus already closed; the rest close from the inside out.
+            for (std::size_t i = path.size() - 1; i-- > 0;) {
+                change(path[i], false);
+            }
+            if (path.size() == 1) {
+                change(path[0], false);
+            }
+        }
+    };
+    auto innerMenus = [&] {
+        for (const auto& entry : options.menus) {
+            if (const auto path = MenuPath(entry); path.size() > 1) {
+                change(path.back(), false);
+            }
         }
     };
     for (int frame = 0; frame < options.frames; ++frame) {
@@ -159,9 +222,14 @@ void RunSession(const SessionOptions& options) {
                 console.push_back({line, game::console::Type(line)});
             }
         }
-        if (frame + 1 == closeAt || (closeAt <= openAt && frame + 1 == options.frames)) {
+        const bool closing = frame + 1 == closeAt || (closeAt <= openAt && frame + 1 == options.frames);
+        if (frame + 1 == innerCloseAt || (closing && innerCloseAt == closeAt)) {
+            innerMenus();
+        }
+        if (closing) {
             menus(false);
         }
+        LetAwakeWorkersFinish();
     }
     if (options.frames == 0 && !options.consoleLines.empty()) {
         for (const auto& line : options.consoleLines) {
@@ -171,6 +239,7 @@ void RunSession(const SessionOptions& options) {
     g_sessionRunning = false;
     PrintConsole(console);
     PrintFrames(record, scaleBefore);
+    PrintThreads();
 }
 
 } // namespace runner

@@ -65,7 +65,8 @@ KWIN_CONTROL_API int OpenThreadHandles();
 KWIN_CONTROL_API int ClosedThreadHandles();
 // Threads started and not returned from their routine yet.
 KWIN_CONTROL_API int RunningThreads();
-// Threads waiting in Sleep for the game's clock to move on.
+// Threads in Sleep whose time on the game's clock has not come yet; a thread
+// whose time has come counts as awake, even before it has noticed.
 KWIN_CONTROL_API int SleepingThreads();
 // Makes the next CreateThread fail (no thread, a null handle).
 KWIN_CONTROL_API void FailNextCreateThread();

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <filesystem>
 #include <mutex>
 #include <set>
@@ -34,7 +35,8 @@ std::vector<kwin::ThreadRecord> g_threads;
 std::set<void*> g_openThreadHandles;
 int g_closedThreadHandles = 0;
 int g_runningThreads = 0;
-int g_sleepingThreads = 0;
+// When each thread in Sleep on the game's clock is due to wake.
+std::multiset<std::uint64_t> g_sleepDeadlines;
 bool g_failCreateThread = false;
 
 } // namespace
@@ -116,7 +118,13 @@ int RunningThreads() {
 
 int SleepingThreads() {
     std::lock_guard lock(g_mutex);
-    return g_sleepingThreads;
+    if (g_clock == nullptr) {
+        return 0;
+    }
+    // A sleeper whose time has come counts as awake, whether or not it has
+    // noticed yet: what it does next is due now.
+    const auto now = g_clock();
+    return static_cast<int>(std::distance(g_sleepDeadlines.upper_bound(now), g_sleepDeadlines.end()));
 }
 
 void FailNextCreateThread() {
@@ -226,14 +234,14 @@ bool SleepOnGameClock(std::uint32_t milliseconds) {
         // Counted once the end of the wait is fixed, so a test that sees the
         // sleeper may move the clock.
         until = clock() + std::uint64_t{milliseconds} * 1'000'000ULL;
-        ++g_sleepingThreads;
+        g_sleepDeadlines.insert(until);
     }
     // The game's clock moves with its frames; wait until it has moved far enough.
     while (clock() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     std::lock_guard lock(g_mutex);
-    --g_sleepingThreads;
+    g_sleepDeadlines.erase(g_sleepDeadlines.find(until));
     return true;
 }
 

@@ -203,12 +203,20 @@ bool InstallFastTravelRestrictions() {
         LOG_INFO("skipped patching FastTravel functions for DisableFastTravel.");
         return true;
     }
-    if (!Patch(LOG_CALLER, 146831, 0x1A0, {0x40, 0x8A, 0xC7}, {0xB0, 0x01, 0x90},
-               "signature mismatch at CanFastTravel 01", "CanFastTravel_01_newBytes error",
-               "CanFastTravel_01_newBytes done") ||
-        !Patch(LOG_CALLER, 153381, 0x95D, {0x41, 0x0F, 0xB6, 0xC5}, {0x41, 0xB5, 0x01, 0x90},
-               "signature mismatch at CanFastTravel 02", "CanFastTravel_02_newBytes error",
-               "CanFastTravel_02_newBytes done")) {
+    const Bytes permission01 = {0x40, 0x8A, 0xC7};
+    const Bytes permission02 = {0x41, 0x0F, 0xB6, 0xC5};
+    const Bytes encumbrance = {0x48, 0x8B, 0xCF};
+    // A mismatch at any of the three sites leaves all of the game's code as it
+    // was: every site is compared before the first one is written.
+    if (!Check(LOG_CALLER, Site(146831, 0x1A0), permission01, "signature mismatch at CanFastTravel 01") ||
+        !Check(LOG_CALLER, Site(153381, 0x95D), permission02, "signature mismatch at CanFastTravel 02") ||
+        !Check(LOG_CALLER, Site(153443, 0x79), encumbrance, "signature mismatch at NoFastTravelEncumberanceTest")) {
+        return false;
+    }
+    if (!WriteOnly(LOG_CALLER, 146831, 0x1A0, {0xB0, 0x01, 0x90}, "CanFastTravel_01_newBytes error",
+                   "CanFastTravel_01_newBytes done") ||
+        !WriteOnly(LOG_CALLER, 153381, 0x95D, {0x41, 0xB5, 0x01, 0x90}, "CanFastTravel_02_newBytes error",
+                   "CanFastTravel_02_newBytes done")) {
         return false;
     }
     LogPatched(LOG_CALLER, "patched CanFastTravel at address [", Site(146831, 0x1A0));
@@ -217,9 +225,8 @@ bool InstallFastTravelRestrictions() {
              "patched ShipFastTravelFunc at address [");
     CallHook(LOG_CALLER, 142956, 0x84, &Fix::ShipFastTravelFunc, Fix::OriginalFunc,
              "patched ShipFastTravelFunc at address [");
-    return Patch(LOG_CALLER, 153443, 0x79, {0x48, 0x8B, 0xCF}, {0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90},
-                 "signature mismatch at NoFastTravelEncumberanceTest", "NoFastTravelEncumberanceTest_newBytes error",
-                 "NoFastTravelEncumberanceTest_newBytes done");
+    return WriteOnly(LOG_CALLER, 153443, 0x79, {0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90},
+                     "NoFastTravelEncumberanceTest_newBytes error", "NoFastTravelEncumberanceTest_newBytes done");
 }
 
 bool InstallBackgroundConsoleOutput() {

@@ -452,12 +452,15 @@ TEST_P(PassFailure, StopsThePassAndLeavesEveryLaterSiteAsItWas) {
     const auto lines = PassLines("");
     EXPECT_NE(std::find(lines.begin(), lines.end(), "[error] " + kPass + error), lines.end()) << error;
     EXPECT_TRUE(LogHas("[error] [SFSEPlugin_Load] Plugin load error, shutting down"));
+    // The fast-travel block compares all of its sites before it writes any,
+    // so a mismatch there leaves the whole block as the game had it.
+    const int untouchedBlock = f.mismatch && sites[failing].block == 7 ? 7 : -1;
     for (std::size_t i = 0; i < sites.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "site " << sites[i].id << " + 0x" << std::hex << sites[i].offset);
-        if (i < failing && sites[i].kind != Kind::Check) {
-            EXPECT_TRUE(Changed(sites[i]));
-        } else if (i > failing) {
+        if (sites[i].block == untouchedBlock || i > failing) {
             EXPECT_FALSE(Changed(sites[i]));
+        } else if (i < failing && sites[i].kind != Kind::Check) {
+            EXPECT_TRUE(Changed(sites[i]));
         }
     }
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-// The data menu shows neither the game's date nor how fast time passes on the planet.
-// The option writes both into the data menu's clock.
+// The data menu's clock shows neither the game's date nor how fast the
+// planet's day runs. The option takes the game's own fill of those texts out
+// of its code.
 
 namespace DataMenuShowGameDateAndPlanetTimescale {
 
-// Writes the game date and the planet's time scale into the open data menu.
 void ApplyOverrideGameDate();
 
 } // namespace DataMenuShowGameDateAndPlanetTimescale

@@ -8,7 +8,7 @@
 namespace DisableFastTravelRestrictions {
 
 struct ShipFastTravelFuncStruct {
-    static void ShipFastTravelFunc(std::uint8_t* param01, std::uint32_t* flags);
+    static void ShipFastTravelFunc(std::uint8_t* param01, std::uint32_t* param02);
     static inline decltype(&ShipFastTravelFunc) OriginalFunc = nullptr;
 };
 } // namespace DisableFastTravelRestrictions

@@ -1,13 +1,13 @@
 #pragma once
 
-// The game's difficulty options raise or lower the experience the player earns. The
-// option turns those experience modifiers off.
+// The game's gameplay options add experience bonuses and penalties that the
+// player cannot switch off. The option sets those rewards to zero in the
+// loaded game data after each game load and whenever the pause menu closes.
 
 namespace GameplayOptionDisableXPModifiers {
 
-// Applies the option as its settings ask, on each game load.
 void ApplyGameplayOptionDisableXPModifiersFeature();
-// Applies it again once the pause menu has closed.
 void HandlePauseMenuClose();
+void DisableXPModifiers();
 
 } // namespace GameplayOptionDisableXPModifiers

@@ -1,7 +1,10 @@
 #pragma once
 
-// Loading screens and fades hold the player longer than the game needs. The options
-// shorten or skip the fades and loading screens the player chooses.
+// The game fades to black and shows the same loading screen whatever brought
+// the player there. These options fade to white after the player's own ship
+// grav-jumps, hide the loading screen's clips then, blur the world behind the
+// fader menu in step with its fade, and can let the screen fade back at once
+// after the data menu closes.
 
 #include <cstdint>
 
@@ -10,15 +13,30 @@ struct TESObjectREFR;
 struct BGSLocation;
 } // namespace RE
 
-// The last fade asked for stays faded with no duration and no delay.
+// The last fade request stays faded with no duration and no delay.
 inline bool bRecentQuickFade = false;
+
+// The player sits in the pilot seat of the home ship whose grav jump started.
+bool IsPlayerInGravJumpShip();
 
 namespace LoadingScreenOptions {
 
+// The home ship started a grav jump whose fader menu has not closed yet.
+inline bool bGravJumpAnimStarted = false;
+// This fix put the blur on the world and has not taken it off yet.
+inline bool bAcrylicEffectApplied = false;
+
+bool IsPlayerGunStateSupported();
+
+void HandleGravJumpEvent(RE::TESObjectREFR* spaceshipRef, int iState, RE::BGSLocation* targetLocation);
+void HandleLoadingMenuOpenClose(bool bOpening);
+void HandleFaderMenuOpenClose(bool bOpen);
+void HandleMonocleMenuOpenClose(bool bOpen);
+
 struct TargetFuncStruct {
-    static std::uint64_t GameFadeOutFadeInNative(bool fadingOut, bool blackFade, float fadeDuration, bool stayFaded,
-                                                 float secsBeforeFade, std::uint64_t a6, bool disableInput,
-                                                 std::uint32_t a8);
+    static std::uint64_t GameFadeOutFadeInNative(bool abFadingOut, bool abBlackFade, float afFadeDuration,
+                                                 bool abStayFaded, float afSecsBeforeFade, std::uint64_t a6,
+                                                 bool abDisableInput, std::uint32_t a8);
     static std::uint64_t InvokeCallInitFade(std::uint64_t a1, std::uint64_t a2, std::uint64_t a3, std::uint64_t a4,
                                             std::uint64_t a5);
     static std::uint64_t InvokeCallUpdateFade(std::uint64_t a1, std::uint64_t a2, std::uint64_t a3, std::uint64_t a4,
@@ -27,14 +45,4 @@ struct TargetFuncStruct {
     static inline decltype(&InvokeCallInitFade) OriginalFuncInvokeCallInitFade = nullptr;
     static inline decltype(&InvokeCallUpdateFade) OriginalFuncInvokeCallUpdateFade = nullptr;
 };
-
-// The home ship's grav jump has started and its fader menu has not closed yet.
-inline bool bGravJumpAnimStarted = false;
-
-void HandleGravJumpEvent(RE::TESObjectREFR* spaceshipRef, int iState, RE::BGSLocation* targetLocation);
-
-// The options' reactions to the loading screen, the fader and the hand scanner opening (true) or closing.
-void HandleLoadingMenuOpenClose(bool bOpening);
-void HandleFaderMenuOpenClose(bool bOpening);
-void HandleMonocleMenuOpenClose(bool bOpening);
 } // namespace LoadingScreenOptions
