@@ -29,6 +29,9 @@ constexpr std::size_t kHandleOfObjectSlot = 7;
 // count, silent) and SetScale (handle, the scale as a double's bits).
 constexpr std::uint64_t kAddItemMethodId = 90003010;
 constexpr std::uint64_t kSetScaleMethodId = 90003011;
+// Where the engine registers the native that "SetScale" runs.
+constexpr std::uint64_t kSetScaleNativeSiteId = 172037;
+constexpr std::uint32_t kSetScaleNativeSiteOffset = 0x477E;
 
 struct QueuedCall {
     std::uint64_t handle = 0;

@@ -103,6 +103,7 @@ struct GravJumpEvent {
 };
 void SendGravJump(RE::TESObjectREFR* ship, std::int32_t state, void* location = nullptr);
 // A saved game has loaded: the load event goes to its sinks.
+struct LoadGameEvent {};
 void SendGameLoaded();
 // The furniture the player sits in (the seat native's answer) and the
 // player test's answer (true unless told otherwise).

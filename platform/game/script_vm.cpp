@@ -82,8 +82,22 @@ void AddItemMethod(const QueuedCall& call) {
                               call.args.size() > 2 ? static_cast<std::uint64_t>(call.args[2].value.b) : 0});
 }
 
+// The script function runs the native the engine registered for it, as
+// the lea of its registration loads it (the plugin may have redirected it).
 void SetScaleMethod(const QueuedCall& call) {
-    Record(kSetScaleMethodId, {call.handle, call.args.empty() ? 0 : Arg(call.args[0].value.f)});
+    const float scale = call.args.empty() ? 0.0f : call.args[0].value.f;
+    Record(kSetScaleMethodId, {call.handle, Arg(scale)});
+    const auto native = NativeTarget(kSetScaleNativeSiteId, kSetScaleNativeSiteOffset);
+    if (native == 0) {
+        return;
+    }
+    // A handle is the object's address under its type in the top 16 bits.
+    auto* ref = reinterpret_cast<RE::TESObjectREFR*>(call.handle & 0x0000FFFFFFFFFFFFULL);
+    if (!InArena(ref)) {
+        return; // a handle of no live object: the machine drops the call
+    }
+    using Fn = std::uint64_t (*)(RE::BSScript::IVirtualMachine*, std::uint64_t, RE::TESObjectREFR*, float);
+    reinterpret_cast<Fn>(native)(E().machine, 0, ref, scale);
 }
 
 RE::BSScript::GameVM* TheGameVM() {

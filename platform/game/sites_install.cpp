@@ -5,6 +5,8 @@
 #include "Game.h"
 #include "InstallSites.h"
 
+#include "RE/TESObjectREFR.h"
+
 #include <cstring>
 
 namespace game::sites {
@@ -24,18 +26,38 @@ float FloatResult(std::uint64_t id, float fallback) {
 
 // The game functions behind hooked calls whose arguments or results are not
 // all integers: they record what they got and answer as the game would.
-float GameGetScale(void* reference) {
+
+// A reference's scale as the game answers it: its 3D's when built, else the
+// stored percentage.
+float ScaleOf(const RE::TESObjectREFR* ref) {
+    if (ref == nullptr) {
+        return 0.0f;
+    }
+    if (ref->loadedData != nullptr && ref->loadedData->data3D != nullptr) {
+        return ref->loadedData->data3D->scale;
+    }
+    return static_cast<float>(ref->refScale) / 100.0f;
+}
+
+float GameGetScale(RE::TESObjectREFR* reference) {
     Record(kGetScale, {Arg(reference)});
-    return FloatResult(kGetScale, 1.0f);
+    return FloatResult(kGetScale, ScaleOf(reference));
 }
 
-float GameGetScaleNative(void* vm, std::uint64_t stackId, void* reference) {
+float GameGetScaleNative(void* vm, std::uint64_t stackId, RE::TESObjectREFR* reference) {
     Record(kGetScaleNative, {Arg(vm), stackId, Arg(reference)});
-    return FloatResult(kGetScaleNative, 1.0f);
+    return FloatResult(kGetScaleNative, ScaleOf(reference));
 }
 
-std::uint64_t GameSetScaleNative(void* vm, std::uint64_t stackId, void* reference, float scale) {
+// The reference takes the scale into its stored percentage and its 3D.
+std::uint64_t GameSetScaleNative(void* vm, std::uint64_t stackId, RE::TESObjectREFR* reference, float scale) {
     Record(kSetScaleNative, {Arg(vm), stackId, Arg(reference), Arg(scale)});
+    if (reference != nullptr && scale >= 0.0f && scale <= 655.35f) {
+        reference->refScale = static_cast<std::uint16_t>(scale * 100.0f + 0.5f);
+        if (reference->loadedData != nullptr && reference->loadedData->data3D != nullptr) {
+            reference->loadedData->data3D->scale = scale;
+        }
+    }
     return ChosenResult(kSetScaleNative).value_or(0);
 }
 

@@ -544,7 +544,6 @@ void SendGravJump(RE::TESObjectREFR* ship, std::int32_t state, void* location) {
 }
 
 void SendGameLoaded() {
-    struct LoadGameEvent {};
     auto* source = static_cast<RE::BSTEventSource<LoadGameEvent>*>(events::Source(kLoadGameSourceGetterId));
     events::Send(source, LoadGameEvent{});
 }

@@ -3,6 +3,7 @@
 #include "Game.h"
 #include "Host.h"
 #include "KWinControl.h"
+#include "Plays.h"
 #include "Session.h"
 #include "sites_table.h"
 
@@ -30,6 +31,7 @@ struct Args {
     std::string plugin;
     std::vector<std::string> consoleLines;
     std::vector<std::string> menus;
+    std::vector<std::string> plays;
     bool help = false;
     bool allOn = false;
     std::string error;
@@ -56,6 +58,10 @@ usage: korrelind-game [options]
                    OUTER at two thirds, e.g. --menu DataMenu/InventoryMenu or,
                    with iMenuActorSpacesuitFixDelay set, the delayed patch of
                    --menu DataMenu/SpaceshipEditorMenu
+  --play NAME      plays a scene after the session and prints what the player
+                   sees (repeatable): grav-jump, near-travel-handscanner,
+                   near-travel-surfacemap, distant-travel-handscanner,
+                   distant-travel-surfacemap, star-map
   --all-on         switch every fix and option on in the game folder's
                    Korrelind.ini before the load (the compatibility mode,
                    which holds one hook back, and the debugging and logger
@@ -104,6 +110,13 @@ Args Parse(int argc, char** argv) {
                     a.error = "--menu takes a menu name or a path of names, as DataMenu/InventoryMenu";
                 } else {
                     a.menus.push_back(path);
+                }
+            }
+        } else if (arg == "--play") {
+            if (const char* v = value("--play")) {
+                a.plays.push_back(v);
+                if (!runner::IsPlay(v)) {
+                    a.error = std::string("--play takes one of the scene names, not ") + v;
                 }
             }
         } else if (arg == "--all-on") {
@@ -275,6 +288,7 @@ int main(int argc, char** argv) {
 
     if (kept) {
         runner::RunSession({args.frames, args.consoleLines, args.menus, LogFile(gameDir)});
+        runner::RunPlays(args.plays, std::cout);
     }
 
     Section("code sites the plugin changed");

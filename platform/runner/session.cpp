@@ -2,12 +2,14 @@
 
 #include "Session.h"
 
+#include "Camera.h"
 #include "Console.h"
 #include "Frames.h"
 #include "Game.h"
 #include "Host.h"
 #include "KWinControl.h"
 #include "Ui.h"
+#include "World.h"
 
 #include <chrono>
 #include <cstdint>
@@ -64,6 +66,18 @@ std::string FrameCallTarget() {
     return "the plugin's frame driver, through the jump at " + SiteText(target);
 }
 
+// What a scale typed in the console did, once the frames after it ran.
+void PrintScales() {
+    namespace frames = game::frames;
+    auto* player = game::world::Player();
+    std::printf("  after the frames: first-person node scale %f, third-person node scale %f, the player "
+                "reference's own scale %f\n",
+                static_cast<double>(frames::FirstPersonNode()->scale),
+                static_cast<double>(frames::ThirdPersonNode()->scale),
+                player != nullptr ? static_cast<double>(player->refScale) / 100.0 : 0.0);
+    std::cout << "  actors the camera faded: " << game::camera::FadedActors() << "\n";
+}
+
 void PrintConsole(const std::vector<ConsoleRecord>& records) {
     std::cout << "\n== console ==\n";
     if (records.empty()) {
@@ -80,6 +94,9 @@ void PrintConsole(const std::vector<ConsoleRecord>& records) {
         for (const auto& printed : r.run.printed) {
             std::cout << "    | " << printed << "\n";
         }
+    }
+    if (!records.empty()) {
+        PrintScales();
     }
 }
 

@@ -21,10 +21,12 @@ static_assert(sizeof(NiPoint3) == 12);
 // A node of the loaded 3D.
 struct NiAVObject {
     void** vtable;            // 0x00
-    std::uint8_t pad08[0x74]; // 0x08
+    std::uint8_t pad08[0x68]; // 0x08
+    NiPoint3 worldTranslate;  // 0x70 where the node stands in the world
     float scale;              // 0x7C
     std::uint8_t pad80[0x40]; // 0x80
 };
+RE_OFFSET(NiAVObject, worldTranslate, 0x70)
 RE_OFFSET(NiAVObject, scale, 0x7C)
 
 struct LOADED_REF_DATA {

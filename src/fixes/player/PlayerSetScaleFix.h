@@ -5,6 +5,7 @@
 
 #include "RE/Script.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace RE::BSScript::Internal {
@@ -13,8 +14,9 @@ struct VirtualMachine;
 
 namespace PlayerSetScaleFix {
 
-// The scale the player's first- and third-person nodes get.
-inline float fPlayerScale = 1.0f;
+// The scale the player's first- and third-person nodes get. Scripts set it on
+// their own thread while frames read it, hence relaxed atomic access.
+inline std::atomic<float> fPlayerScale{1.0f};
 
 struct SetScalePlayerFuncStruct {
     // The frame driver: the game's first-person node-scale call, once per frame.
