@@ -62,12 +62,14 @@ RE::BGSKeyword* GetLastSaidTopicInfoAnimArchetypeKeyword(RE::Actor* theActor) {
         return nullptr;
     }
     auto* info = GetLastSaidTopicInfo(theActor);
-    const auto actorText = GetReferenceDescription(theActor, false, false, true, true);
+    // Described only for a line that is written: the description asks the game
+    // for the name and the extra data, and this runs every frame.
+    const auto actorText = [theActor] { return GetReferenceDescription(theActor, false, false, true, true); };
     if (info == nullptr) {
-        LOG_ERROR("LastSaidTopicInfo is nullptr for actor {}", actorText);
+        LOG_ERROR("LastSaidTopicInfo is nullptr for actor {}", actorText());
         return nullptr;
     }
-    LOG_INFO("LastSaidTopicInfo is [{}] for actor {}", GetFormDescription(info, false, false, true, true), actorText);
+    LOG_INFO("LastSaidTopicInfo is [{}] for actor {}", GetFormDescription(info, false, false, true, true), actorText());
     const RE::TESResponse* last = info->responses;
     for (std::uint32_t walked = 1; last != nullptr && last->next != nullptr && walked < kMaxResponses; ++walked) {
         last = last->next;
@@ -75,7 +77,7 @@ RE::BGSKeyword* GetLastSaidTopicInfoAnimArchetypeKeyword(RE::Actor* theActor) {
     if (last == nullptr) {
         return nullptr;
     }
-    LOG_INFO("LastResponse is [{}] for actor {}", last->responseText.c_str(), actorText);
+    LOG_INFO("LastResponse is [{}] for actor {}", last->responseText.c_str(), actorText());
     return last->animArchetype;
 }
 

@@ -83,6 +83,10 @@ RE::Setting* GetGameSettingByName(const char* theSettingName) {
         return nullptr;
     }
     auto* collection = *REL::Relocation<RE::GameSettingCollection**>{REL::ID(RE::kGameSettingCollectionId)};
+    // Before the game has made its collection there is nothing to look in.
+    if (collection == nullptr) {
+        return nullptr;
+    }
     using Fn = RE::Setting* (*)(RE::GameSettingCollection*, const char*);
     return REL::Relocation<Fn>{REL::ID(RE::kGameSettingLookupId)}(collection, theSettingName);
 }

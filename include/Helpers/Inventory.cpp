@@ -30,17 +30,14 @@ bool IsInventoryItemEquipped(RE::BGSInventoryItem* theItem) {
 
 RE::BGSObjectInstance* MakeItemObjectInstance(RE::BGSObjectInstance* thePair, RE::TESForm* theForm,
                                               RE::TBO_InstanceData* theStackData) {
-    // The pair may be reused item after item: zeroing it would lose the count
-    // it holds.
-    RE::ReleaseInstanceData(thePair->instanceData);
-    thePair->object = nullptr;
-    thePair->instanceData = nullptr;
+    // The pair may be reused item after item: the count it holds goes back
+    // before the game fills it anew.
+    thePair->reset();
     using Fn = void (*)(RE::BGSObjectInstance*, RE::TESForm*, RE::TBO_InstanceData*);
     try {
         REL::Relocation<Fn>{REL::ID(kMakeInstanceId)}(thePair, theForm, theStackData);
     } catch (...) {
-        RE::ReleaseInstanceData(thePair->instanceData);
-        thePair->instanceData = nullptr;
+        thePair->reset();
         throw;
     }
     return thePair;

@@ -16,7 +16,7 @@ RE::BGSInventoryItem* GetInventoryItemAt(RE::BGSInventoryItemArray* theItems, st
 // Any of bits 0 to 2 of the entry's flag byte.
 bool IsInventoryItemEquipped(RE::BGSInventoryItem* theItem);
 // Fills the pair with the item's form and a counted pointer to its instance
-// data; a count the pair still held is given back first.
+// data; the count the pair held before is given back first.
 RE::BGSObjectInstance* MakeItemObjectInstance(RE::BGSObjectInstance* thePair, RE::TESForm* theForm,
                                               RE::TBO_InstanceData* theStackData);
 // Whether the object at the address (not known to be valid) is one of the

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <mutex>
 #include <new>
@@ -129,6 +130,7 @@ struct FunctionState {
     bool fail = false;                   // the function answers its failure value
     std::optional<std::uint64_t> result; // a chosen result
     std::vector<Call> history;
+    std::function<void()> meanwhile; // see WhileCalled
 };
 
 // Recorded once per call by each implementation; thread-safe.
@@ -140,6 +142,10 @@ bool ShouldFail(std::uint64_t id);
 void SetResult(std::uint64_t id, std::optional<std::uint64_t> result);
 std::optional<std::uint64_t> ChosenResult(std::uint64_t id);
 void ResetCalls(std::uint64_t id);
+// What the rest of the game does while the function runs (another of its
+// threads, a hooked function it reaches): run on each call, after the call is
+// recorded. An empty fn ends it.
+void WhileCalled(std::uint64_t id, std::function<void()> fn);
 
 template <class T> std::uint64_t Arg(T value) {
     if constexpr (std::is_pointer_v<T>) {

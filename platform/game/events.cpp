@@ -31,9 +31,10 @@ void AddEventSink(void* source, RE::BSTEventDetail::SinkBase* sink) {
     SinkTable()[source].push_back(sink);
 }
 
+// A getter told to fail hands out no source, as a runtime that has not made it.
 template <std::size_t I> void* GetSource() {
     Record(kSourceGetterIds[I]);
-    return g_sources[I];
+    return ShouldFail(kSourceGetterIds[I]) ? nullptr : g_sources[I];
 }
 
 template <std::size_t... I> void DefineGetters(std::index_sequence<I...>) {

@@ -28,12 +28,25 @@ std::size_t g_arenaUsed = 0;
 } // namespace
 
 void Record(std::uint64_t id, std::initializer_list<std::uint64_t> args) {
-    std::lock_guard lock(g_callsMutex);
-    auto& s = States()[id];
-    ++s.calls;
-    if (s.history.size() < kHistoryLimit) {
-        s.history.push_back(Call{std::vector<std::uint64_t>(args)});
+    std::function<void()> meanwhile;
+    {
+        std::lock_guard lock(g_callsMutex);
+        auto& s = States()[id];
+        ++s.calls;
+        if (s.history.size() < kHistoryLimit) {
+            s.history.push_back(Call{std::vector<std::uint64_t>(args)});
+        }
+        meanwhile = s.meanwhile;
     }
+    // Outside the lock: it may call into the game again.
+    if (meanwhile) {
+        meanwhile();
+    }
+}
+
+void WhileCalled(std::uint64_t id, std::function<void()> fn) {
+    std::lock_guard lock(g_callsMutex);
+    States()[id].meanwhile = std::move(fn);
 }
 
 int Calls(std::uint64_t id) {

@@ -121,7 +121,8 @@ KWIN_API BOOL CloseHandle(HANDLE handle);
 namespace WinServices {
 // The steady clock. In the simulation this is the game's own clock, reached
 // through an address-library identifier of the stand-in, so tests and the host
-// control time alike in both builds.
+// control time alike in both builds; without that identifier in the address
+// library (the real game), the system's steady clock.
 std::chrono::steady_clock::time_point SteadyNow();
 // The identifier under which the simulated game serves its clock (nanoseconds).
 constexpr std::uint64_t kSteadyClockId = 90000001;

@@ -91,8 +91,18 @@ std::size_t IDDatabase::size() const {
 } // namespace REL
 
 namespace WinServices {
+// Only the simulated game serves a clock under its identifier; where the
+// address library has no such entry (the real game's), the system's steady
+// clock answers.
 std::chrono::steady_clock::time_point SteadyNow() {
-    static const auto clock = reinterpret_cast<std::uint64_t (*)()>(REL::ID(kSteadyClockId).address());
+    using Clock = std::uint64_t (*)();
+    static const Clock clock = [] {
+        const std::uint64_t offset = REL::IDDatabase::get().try_id2offset(kSteadyClockId);
+        return offset == 0 ? Clock{nullptr} : reinterpret_cast<Clock>(REL::Module::get().base() + offset);
+    }();
+    if (clock == nullptr) {
+        return std::chrono::steady_clock::now();
+    }
     return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(clock()));
 }
 } // namespace WinServices

@@ -69,7 +69,8 @@ usage: korrelind-game [options]
   --help           this text
 
 Exit status: 0 when the host kept the plugin and the game ended normally,
-1 when the plugin was dropped, 2 for a usage error.
+1 when the plugin was dropped, 2 for a usage error or a game folder that
+cannot be written.
 )";
 
 Args Parse(int argc, char** argv) {
@@ -208,7 +209,7 @@ std::string PlaceSettings(const std::filesystem::path& gameDir, const char* argv
 void PrintFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        std::cout << "  (no log file at " << path.string() << ")\n";
+        std::cout << "  (the plugin wrote no log file at " << path.string() << " in this run)\n";
         return;
     }
     std::string line;
@@ -220,6 +221,33 @@ void PrintFile(const std::filesystem::path& path) {
 std::filesystem::path LogFile(const std::filesystem::path& gameDir) {
     return gameDir / "Documents" / "My Games" / "Starfield" / "SFSE" / "Logs" /
            "Korrelind - SFSE Plugin by Tobrenwald.log";
+}
+
+// The folders the game writes at start (its address library), the plugin's
+// log goes to and the Windows profile folders: the first that cannot be
+// written, with the reason; empty when all can. The game cannot start
+// without them, so this is asked before it starts.
+std::string UnwritableFolder(const std::filesystem::path& gameDir) {
+    const std::filesystem::path folders[] = {gameDir / "Data" / "SFSE" / "Plugins", LogFile(gameDir).parent_path(),
+                                             gameDir / "AppData" / "Local"};
+    for (const auto& folder : folders) {
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        if (ec) {
+            return folder.string() + ": " + ec.message();
+        }
+        const auto probe = folder / ".korrelind-game-write-test";
+        bool written = false;
+        {
+            std::ofstream out(probe, std::ios::binary | std::ios::trunc);
+            written = static_cast<bool>(out << "x" << std::flush);
+        }
+        std::filesystem::remove(probe, ec);
+        if (!written) {
+            return folder.string() + ": cannot create a file there";
+        }
+    }
+    return {};
 }
 
 // Every fix and option on, written over the game folder's settings file.
@@ -263,6 +291,18 @@ int main(int argc, char** argv) {
     }
     const auto gameDir = std::filesystem::absolute(args.gameDir);
     std::filesystem::current_path(gameDir);
+    if (const std::string unwritable = UnwritableFolder(gameDir); !unwritable.empty()) {
+        std::cerr << "korrelind-game: the game folder cannot be written: " << unwritable << "\n";
+        return 2;
+    }
+    // The log shown at the end is this run's: one left by an earlier run goes
+    // first (the plugin would truncate it at its start anyway).
+    std::filesystem::remove(LogFile(gameDir), ec);
+    if (ec) {
+        std::cerr << "korrelind-game: cannot remove the earlier log " << LogFile(gameDir).string() << ": "
+                  << ec.message() << "\n";
+        return 2;
+    }
 
     std::cout << "Korrelind in the simulated Starfield 1.14.74.0\n";
     std::cout << "  game folder: " << gameDir.string() << "\n";

@@ -10,16 +10,34 @@
 // LF or both; a UTF-8 byte-order mark is skipped; the default (less trailing
 // spaces) stands in for a missing file, section or key, and for a file whose
 // full path is too long; the result is cut to the buffer and always ends with
-// a zero.
+// a zero; a file in UTF-16 that starts with its byte-order mark is read as
+// text, each character beyond one byte standing as '?'.
+//
+// What this one adds for its own sake: only a regular file is opened (a pipe,
+// a device or a folder reads as no file, and never waits), no file is read
+// beyond kReadLimit bytes, and a file is read and parsed once and kept while
+// it stays the same file with the same size and modification time, so that a
+// reading of many keys costs one read of the file.
 
 #include "WinServices.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
-#include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -43,18 +61,6 @@ char Lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (Lower(a[i]) != Lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // The system's reader opens no file whose full path (the working folder and
 // the path, with "." and ".." taken out) has MAX_PATH characters or more.
 bool FullPathFits(const char* windowsPath) {
@@ -63,43 +69,62 @@ bool FullPathFits(const char* windowsPath) {
     return !error && full.lexically_normal().string().size() < MAX_PATH;
 }
 
-// Nothing when the file cannot be read whole; a folder at the path too.
-std::optional<std::string> ReadFile(const char* windowsPath) {
-    if (!FullPathFits(windowsPath)) {
-        return std::nullopt;
-    }
-    try {
-        std::ifstream in(WinServices::NativePath(windowsPath), std::ios::binary);
-        if (!in) {
-            return std::nullopt;
+// A settings file is a few kilobytes; what lies beyond this is not read.
+constexpr std::size_t kReadLimit = 4u << 20;
+// A file changed within this time of its reading may change again with the
+// same size and time stamp (file systems keep coarse times): it is read again
+// at each call until it has been still for longer.
+constexpr std::chrono::seconds kSettleTime{2};
+
+// UTF-16 text with its byte-order mark as one byte per character.
+std::string NarrowUtf16(std::string_view bytes, bool bigEndian) {
+    std::string text;
+    text.reserve(bytes.size() / 2);
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+        const auto first = static_cast<unsigned char>(bytes[i]);
+        const auto second = static_cast<unsigned char>(bytes[i + 1]);
+        const unsigned unit = bigEndian ? (first << 8 | second) : (second << 8 | first);
+        // The low half of a surrogate pair adds nothing: the high half stood for the character.
+        if (unit >= 0xDC00 && unit <= 0xDFFF) {
+            continue;
         }
-        std::string content;
-        char chunk[16384];
-        // istream::read turns a failing read (a folder, a device error) into
-        // badbit rather than letting the stream buffer's exception out.
-        do {
-            in.read(chunk, sizeof(chunk));
-            content.append(chunk, static_cast<std::size_t>(in.gcount()));
-        } while (in);
-        if (in.bad() || !in.eof()) {
-            return std::nullopt;
-        }
-        return content;
-    } catch (const std::exception&) {
-        return std::nullopt;
+        text.push_back(unit < 0x100 ? static_cast<char>(unit) : '?');
     }
+    return text;
 }
 
-// The raw value text of the first line naming the key in the first section
-// of that name; nothing when the section, the key or its '=' is missing.
-std::optional<std::string_view> FindValue(std::string_view content, std::string_view section, std::string_view key) {
+std::string Lowered(std::string_view s) {
+    std::string lowered(s);
+    for (char& c : lowered) {
+        c = Lower(c);
+    }
+    return lowered;
+}
+
+// A file's lines by section and key (lower-cased), as the reader finds them:
+// only the first section of a name, the first line of a key in it; a key line
+// without '=' has no value and hides later lines of that key.
+using Index = std::unordered_map<std::string, std::optional<std::string>>;
+
+std::string IndexKey(std::string_view section, std::string_view key) {
+    return Lowered(section) + '\n' + Lowered(key);
+}
+
+Index Parse(std::string_view content) {
     constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-    if (content.substr(0, kUtf8Mark.size()) == kUtf8Mark) {
+    std::string wide;
+    if (content.substr(0, 2) == "\xFF\xFE" || content.substr(0, 2) == "\xFE\xFF") {
+        wide = NarrowUtf16(content, content[0] == '\xFE');
+        content = wide;
+    } else if (content.substr(0, kUtf8Mark.size()) == kUtf8Mark) {
         content.remove_prefix(kUtf8Mark.size());
     }
+    Index index;
+    std::unordered_map<std::string, bool> sectionsSeen;
     // Lines before the first header belong to the section without a name.
-    bool inSection = section.empty();
-    bool sectionSeen = inSection;
+    std::string section;
+    bool inSection = true;
+    sectionsSeen[section] = true;
     std::size_t at = 0;
     while (at < content.size()) {
         std::size_t end = content.find_first_of("\r\n", at);
@@ -118,12 +143,9 @@ std::optional<std::string_view> FindValue(std::string_view content, std::string_
         if (line.front() == '[') {
             const std::size_t close = line.rfind(']');
             if (close != std::string_view::npos) {
-                if (inSection) {
-                    // Later sections of the same name are never searched.
-                    return std::nullopt;
-                }
-                inSection = !sectionSeen && SameName(line.substr(1, close - 1), section);
-                sectionSeen = sectionSeen || inSection;
+                // Later sections of the same name are never searched.
+                section = Lowered(line.substr(1, close - 1));
+                inSection = sectionsSeen.emplace(section, true).second;
                 continue;
             }
         }
@@ -131,15 +153,108 @@ std::optional<std::string_view> FindValue(std::string_view content, std::string_
             continue;
         }
         const std::size_t equals = line.find('=');
-        if (!SameName(Trim(line.substr(0, equals)), key)) {
+        const std::string key = section + '\n' + Lowered(Trim(line.substr(0, equals)));
+        if (index.count(key) != 0) {
             continue;
         }
-        if (equals == std::string_view::npos) {
+        index.emplace(key, equals == std::string_view::npos
+                               ? std::nullopt
+                               : std::optional<std::string>(Trim(line.substr(equals + 1))));
+    }
+    return index;
+}
+
+// What tells that a file is still the one that was read.
+struct Identity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
+    bool operator==(const Identity&) const = default;
+};
+
+std::int64_t Ns(const timespec& t) {
+    return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
+}
+
+struct Parsed {
+    Identity identity;
+    bool settled = false;
+    std::shared_ptr<const Index> index;
+};
+
+std::mutex& CacheMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+std::map<std::string, Parsed>& Cache() {
+    static std::map<std::string, Parsed> cache;
+    return cache;
+}
+
+// Up to kReadLimit bytes; a line the limit cuts in two is left out whole.
+std::optional<std::string> ReadUpToLimit(int fd) {
+    std::string content;
+    char chunk[16384];
+    while (content.size() < kReadLimit) {
+        const std::size_t want = std::min(sizeof(chunk), kReadLimit - content.size());
+        const ssize_t got = ::read(fd, chunk, want);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
             return std::nullopt;
         }
-        return Trim(line.substr(equals + 1));
+        if (got == 0) {
+            return content;
+        }
+        content.append(chunk, static_cast<std::size_t>(got));
     }
-    return std::nullopt;
+    const std::size_t lastBreak = content.find_last_of("\r\n");
+    content.resize(lastBreak == std::string::npos ? 0 : lastBreak + 1);
+    return content;
+}
+
+// The file's lines, or nothing when there is no regular file to read there.
+std::shared_ptr<const Index> ReadIndex(const char* windowsPath) {
+    if (!FullPathFits(windowsPath)) {
+        return nullptr;
+    }
+    const std::string native = WinServices::NativePath(windowsPath).string();
+    // Non-blocking, so that opening a pipe does not wait for its writer.
+    const int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return nullptr;
+    }
+    struct FdCloser {
+        int fd;
+        ~FdCloser() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        return nullptr;
+    }
+    const Identity identity{info.st_dev, info.st_ino, info.st_size, Ns(info.st_mtim), Ns(info.st_ctim)};
+    {
+        std::lock_guard lock(CacheMutex());
+        const auto it = Cache().find(native);
+        if (it != Cache().end() && it->second.settled && it->second.identity == identity) {
+            return it->second.index;
+        }
+    }
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const auto content = ReadUpToLimit(fd);
+    if (!content) {
+        return nullptr;
+    }
+    auto index = std::make_shared<const Index>(Parse(*content));
+    const std::int64_t settleNs = std::chrono::nanoseconds(kSettleTime).count();
+    const bool settled = std::max(identity.modifiedNs, identity.changedNs) + settleNs < Ns(now);
+    std::lock_guard lock(CacheMutex());
+    Cache()[native] = Parsed{identity, settled, index};
+    return index;
 }
 
 std::string_view StripQuotes(std::string_view value) {
@@ -181,13 +296,10 @@ DWORD GetPrivateProfileStringA(LPCSTR appName, LPCSTR keyName, LPCSTR defaultVal
         }
         return 0;
     }
-    std::optional<std::string> content;
-    if (fileName != nullptr) {
-        content = ReadFile(fileName);
-    }
-    if (content) {
-        if (const auto value = FindValue(*content, Trim(appName), Trim(keyName))) {
-            return CopyOut(StripQuotes(*value), returnedString, size);
+    if (const auto index = fileName != nullptr ? ReadIndex(fileName) : nullptr) {
+        const auto it = index->find(IndexKey(Trim(appName), Trim(keyName)));
+        if (it != index->end() && it->second) {
+            return CopyOut(StripQuotes(*it->second), returnedString, size);
         }
     }
     return CopyOut(DefaultText(defaultValue), returnedString, size);

@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -261,6 +262,19 @@ bool PathExists(const std::string& path) {
     return !error && std::filesystem::is_symlink(entry);
 }
 
+// Whether the profile reader can read the file at all: something that exists
+// but is no file (a folder, a pipe, a device), or that cannot be opened (no
+// permission, a link that leads nowhere or round in a circle), gives no value
+// for any key, and the player is told rather than left with silent defaults.
+bool CanReadSettingsFile(const std::string& path) {
+    const auto native = WinServices::NativePath(path);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(native, error) || error) {
+        return false;
+    }
+    return std::ifstream(native, std::ios::binary).is_open();
+}
+
 bool HasOnly(std::string_view text, std::string_view accepted) {
     return text.find_first_not_of(accepted) == std::string_view::npos;
 }
@@ -467,6 +481,8 @@ void ReloadSettings() {
 
     if (!DoesPluginINIExist(kMainINI, "")) {
         LOG_WARN("Korrelindini doesn't exist. Using default settings...");
+    } else if (!CanReadSettingsFile(PluginINIPath(kMainINI, "").value_or(""))) {
+        LOG_ERROR("Korrelind.ini couldn't be read. Using default settings...");
     } else {
         const std::string prefer = GetPluginINIValue(kMainINI, kSection, "bPreferCustomINI", "");
         if (!prefer.empty()) {

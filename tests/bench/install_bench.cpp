@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -63,6 +64,9 @@ void SetUpGame() {
         *gate.variable = on;
     }
     settings.close();
+    // As a player's game finds it: written long before the game starts.
+    std::filesystem::last_write_time(dir / "Data" / "SFSE" / "Plugins" / "Korrelind.ini",
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
     kwin::SetMessageBoxEcho(false);
     game::BootOptions boot;
     boot.gameDir = dir;

@@ -85,6 +85,25 @@ TEST_F(Dialogue, ArchetypeKeywordIsThatOfTheTopicInfosLastResponse) {
     EXPECT_EQ(GetLastSaidTopicInfoAnimArchetypeKeyword(nullptr), nullptr);
 }
 
+// The query runs every frame: with logging off it asks the game nothing for
+// the lines it would have written (the full-name native is the descriptions').
+TEST_F(Dialogue, ArchetypeKeywordWithLoggingOffDescribesNothing) {
+    constexpr std::uint64_t kFullNameNativeId = 86218;
+    auto* happy = world::CreateKeyword(0x00B00027, "AnimFaceArchetypeHappy");
+    auto* info = actors::CreateTopicInfo(0x00B00028, {{"Fine.", happy}});
+    SetQuests({{info}});
+    bLogging = false;
+    const int named = game::Calls(kFullNameNativeId);
+    EXPECT_EQ(GetLastSaidTopicInfoAnimArchetypeKeyword(actor_), nullptr);
+    actors::SetLastSaid(actor_, "Fine.");
+    EXPECT_EQ(GetLastSaidTopicInfoAnimArchetypeKeyword(actor_), happy);
+    EXPECT_EQ(game::Calls(kFullNameNativeId), named);
+
+    bLogging = true;
+    EXPECT_EQ(GetLastSaidTopicInfoAnimArchetypeKeyword(actor_), happy);
+    EXPECT_GT(game::Calls(kFullNameNativeId), named);
+}
+
 TEST_F(Dialogue, ACyclicResponseListIsWalkedNoFurtherThanItsLimit) {
     auto* first = world::CreateKeyword(0x00B00024, "AnimFaceFirst");
     auto* second = world::CreateKeyword(0x00B00025, "AnimFaceSecond");

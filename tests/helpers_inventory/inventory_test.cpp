@@ -11,6 +11,9 @@
 #include <stdexcept>
 #include <thread>
 #include <type_traits>
+#include <cstring>
+#include <new>
+#include <utility>
 
 namespace {
 
@@ -112,6 +115,68 @@ TEST_F(Inventory, ObjectInstancePairHoldsOneCount) {
     world::ThrowFromNextInstanceMake();
     EXPECT_THROW(MakeItemObjectInstance(&pair, form, instance), std::runtime_error);
     EXPECT_EQ(world::InstanceRefCount(instance), 1);
+}
+
+// Every way a pair is used ends with the counts the inventory had: the pair
+// gives its count back when it goes, when it is reused, when the game refuses
+// to fill it, and when it is reset, moved or assigned over.
+TEST_F(Inventory, ObjectInstancePairCountsBalanceOnEveryPath) {
+    static_assert(sizeof(RE::BGSObjectInstance) == 16);
+    static_assert(!std::is_copy_constructible_v<RE::BGSObjectInstance>);
+    static_assert(!std::is_copy_assignable_v<RE::BGSObjectInstance>);
+    auto* form = world::CreateForm(0x141, RE::kARMO);
+    auto* first = world::CreateInstanceData();
+    auto* second = world::CreateInstanceData();
+    const auto counts = [&] { return std::pair{world::InstanceRefCount(first), world::InstanceRefCount(second)}; };
+    const std::pair<int, int> inventoryOnly{1, 1};
+
+    {
+        // Fresh storage that held anything before: the pair made there starts empty.
+        alignas(RE::BGSObjectInstance) unsigned char storage[sizeof(RE::BGSObjectInstance)];
+        std::memset(storage, 0xA5, sizeof(storage));
+        auto* pair = new (storage) RE::BGSObjectInstance;
+        MakeItemObjectInstance(pair, form, first);
+        EXPECT_EQ(pair->instanceData, first);
+        EXPECT_EQ(counts(), (std::pair{2, 1}));
+        pair->~BGSObjectInstance();
+    }
+    EXPECT_EQ(counts(), inventoryOnly);
+
+    {
+        RE::BGSObjectInstance pair;
+        MakeItemObjectInstance(&pair, form, first);
+        MakeItemObjectInstance(&pair, form, second);
+        EXPECT_EQ(counts(), (std::pair{1, 2}));
+    }
+    EXPECT_EQ(counts(), inventoryOnly);
+
+    {
+        RE::BGSObjectInstance pair;
+        MakeItemObjectInstance(&pair, form, first);
+        game::SetFail(101725);
+        MakeItemObjectInstance(&pair, form, second);
+        game::SetFail(101725, false);
+        EXPECT_EQ(pair.object, nullptr);
+        EXPECT_EQ(pair.instanceData, nullptr);
+        EXPECT_EQ(counts(), inventoryOnly);
+    }
+    EXPECT_EQ(counts(), inventoryOnly);
+
+    {
+        RE::BGSObjectInstance moved;
+        MakeItemObjectInstance(&moved, form, first);
+        RE::BGSObjectInstance taker = std::move(moved);
+        EXPECT_EQ(moved.instanceData, nullptr);
+        EXPECT_EQ(counts(), (std::pair{2, 1}));
+        RE::BGSObjectInstance over;
+        MakeItemObjectInstance(&over, form, second);
+        over = std::move(taker);
+        EXPECT_EQ(over.instanceData, first);
+        EXPECT_EQ(counts(), (std::pair{2, 1}));
+        over.reset();
+        EXPECT_EQ(counts(), inventoryOnly);
+    }
+    EXPECT_EQ(counts(), inventoryOnly);
 }
 
 TEST_F(Inventory, MenuActorsAreKnownByTheirTables) {

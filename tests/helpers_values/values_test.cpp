@@ -49,6 +49,11 @@ TEST_F(GameValues, GameSettingsByName) {
     EXPECT_EQ(game::Calls(RE::kGameSettingLookupId), calls);
     EXPECT_EQ(game::History(RE::kGameSettingLookupId)[0].args[0],
               game::Arg(*game::At<void*>(RE::kGameSettingCollectionId)));
+
+    // Before the game has made its collection: not found, and no call with a null collection.
+    *game::At<void*>(RE::kGameSettingCollectionId) = nullptr;
+    EXPECT_EQ(GetGameSettingByName("fJumpHeightMin"), nullptr);
+    EXPECT_EQ(game::Calls(RE::kGameSettingLookupId), calls);
 }
 
 TEST_F(GameValues, InventoryMenuImageSpaceModifier) {

@@ -5,6 +5,10 @@
 #include "Forms.h"
 #include "core/GameVariables.h"
 
+#include <set>
+#include <string>
+#include <utility>
+
 namespace {
 
 class GameVariables : public ktest::GameFixture {
@@ -51,6 +55,41 @@ TEST_F(GameVariables, FullPassFindsEveryItemWhereTheGameHasItAndASecondPassTheSa
     ASSERT_TRUE(LoadGameVariables(false).bSuccess);
     EXPECT_EQ(pointers, (std::vector<const void*>{PlayerChar, ProcessListsSingleton, OutpostCargoLinkFaction,
                                                   GameValue842929, ArmorTypeSpacesuitBody, SQ_PlayerShip}));
+}
+
+// A hook the game runs meanwhile on another thread reads the cache while a
+// later pass resolves it again: it never finds an item gone that the game
+// still has. The game's form lookup, which the pass calls between items, is
+// where that reader gets its turn.
+TEST_F(GameVariables, ASecondFullPassNeverShowsAReaderANull) {
+    ASSERT_TRUE(LoadGameVariables(false).bSuccess);
+    int turns = 0;
+    std::set<std::string> seenNull;
+    game::WhileCalled(game::forms::kLookupByFormIdId, [&] {
+        ++turns;
+        const std::pair<const char*, const void*> read[] = {
+            {"UISingleton", UISingleton},
+            {"PlayerChar", PlayerChar},
+            {"CantMoveClutterToCargoKeyword", CantMoveClutterToCargoKeyword},
+            {"PlayerCameraSingleton", PlayerCameraSingleton},
+            {"OutpostCargoLinkFaction", OutpostCargoLinkFaction},
+            {"GameValue865901", GameValue865901},
+            {"ArmorTypeSpacesuitHelmet", ArmorTypeSpacesuitHelmet},
+            {"SQ_PlayerShip", SQ_PlayerShip},
+            {"WeaponTypeThrown", WeaponTypeThrown},
+            {"AnimFaceArchetypePlayer", AnimFaceArchetypePlayer},
+        };
+        for (const auto& [name, value] : read) {
+            if (value == nullptr) {
+                seenNull.insert(name);
+            }
+        }
+    });
+    const auto second = LoadGameVariables(false);
+    game::WhileCalled(game::forms::kLookupByFormIdId, {});
+    ASSERT_TRUE(second.bSuccess);
+    EXPECT_GT(turns, 5);
+    EXPECT_TRUE(seenNull.empty()) << *seenNull.begin();
 }
 
 struct Missing {

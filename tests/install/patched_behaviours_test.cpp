@@ -38,13 +38,17 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // furniture not made for zero gravity
         Option{"bCanUseAnyFurnitureInZeroG", [] { return Game<std::uint8_t>(102975, std::uint8_t{0}); }, 0, 1},
-        // script arrays of 128 and of 129 elements: the game takes only the first
+        // script arrays at the game's limit of 128, one past it, and far past
+        // any limit: the game takes only the first, the option every size
         Option{"bPapyrusArrayNoLimit",
                [] {
-                   return (std::uint64_t{Game<bool>(197894, std::uint64_t{0}, std::uint32_t{128})} << 1) |
-                          std::uint64_t{Game<bool>(197894, std::uint64_t{0}, std::uint32_t{129})};
+                   std::uint64_t taken = 0;
+                   for (const std::uint32_t size : {128u, 129u, 100'000u, std::numeric_limits<std::uint32_t>::max()}) {
+                       taken = taken << 1 | std::uint64_t{Game<bool>(197894, std::uint64_t{0}, size)};
+                   }
+                   return taken;
                },
-               0b10, 0b11},
+               0b1000, 0b1111},
         // a save while creations are installed: its mod mark
         Option{"bDisableSaveModMark", [] { return Game<std::uint8_t>(85097, std::uint8_t{1}); }, 1, 0},
         // loot into a ship of capacity 1000

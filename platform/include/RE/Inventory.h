@@ -62,15 +62,6 @@ struct BGSInventoryList {
 };
 RE_OFFSET(BGSInventoryList, items, 0x28)
 
-// An item's form with a counted pointer to its instance data; the pair owns
-// one count of the instance data.
-struct BGSObjectInstance {
-    TESForm* object;                // 0x00
-    TBO_InstanceData* instanceData; // 0x08
-};
-RE_OFFSET(BGSObjectInstance, object, 0x00)
-RE_OFFSET(BGSObjectInstance, instanceData, 0x08)
-
 // Kit operation without a game identifier: gives back one count of instance
 // data (the game frees it at the last).
 inline constexpr std::uint64_t kInstanceDataReleaseId = 90002002;
@@ -81,5 +72,43 @@ inline void ReleaseInstanceData(TBO_InstanceData* data) {
         REL::Relocation<Fn>{REL::ID(kInstanceDataReleaseId)}(data);
     }
 }
+
+// An item's form with a counted pointer to its instance data, as the game
+// lays it out. The pair owns one count of the instance data: it starts empty,
+// gives the count back when it is destroyed, reset or assigned over, and is
+// moved, never copied (a copy would need a count of its own).
+struct BGSObjectInstance {
+    TESForm* object = nullptr;                // 0x00
+    TBO_InstanceData* instanceData = nullptr; // 0x08
+
+    BGSObjectInstance() = default;
+    BGSObjectInstance(const BGSObjectInstance&) = delete;
+    BGSObjectInstance& operator=(const BGSObjectInstance&) = delete;
+    BGSObjectInstance(BGSObjectInstance&& other) noexcept : object(other.object), instanceData(other.instanceData) {
+        other.object = nullptr;
+        other.instanceData = nullptr;
+    }
+    BGSObjectInstance& operator=(BGSObjectInstance&& other) noexcept {
+        if (this != &other) {
+            reset();
+            object = other.object;
+            instanceData = other.instanceData;
+            other.object = nullptr;
+            other.instanceData = nullptr;
+        }
+        return *this;
+    }
+    ~BGSObjectInstance() { reset(); }
+
+    void reset() noexcept {
+        TBO_InstanceData* held = instanceData;
+        object = nullptr;
+        instanceData = nullptr;
+        ReleaseInstanceData(held);
+    }
+};
+RE_OFFSET(BGSObjectInstance, object, 0x00)
+RE_OFFSET(BGSObjectInstance, instanceData, 0x08)
+static_assert(sizeof(BGSObjectInstance) == 2 * sizeof(void*));
 
 } // namespace RE
