@@ -196,7 +196,6 @@ void PatchInventoryMenuActorSpacesuit(const char* chMenuName) {
         LOG_DEBUG("item: {} unequipped", formID);
         ++unequipped;
     }
-    RE::ReleaseInstanceData(objectInstance.instanceData);
 
     if (unequipped > 0) {
         LOG_INFO("successfully applied MenuActorSpacesuit fix | unequipped [{}] items", unequipped);
