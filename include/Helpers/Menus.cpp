@@ -217,6 +217,15 @@ NumberParse ParseNumberValue(int varType, const std::string& cleaned, Value& out
 
 } // namespace
 
+bool IsMenuOpen(const char* sMenuName, RE::UI* UIPassThru) {
+    auto* ui = UIOrSingleton(UIPassThru);
+    if (ui == nullptr || sMenuName == nullptr || *sMenuName == '\0') {
+        return false;
+    }
+    const RE::BSFixedString menuName(sMenuName);
+    return ui->IsMenuOpen(menuName);
+}
+
 RE::IMenu* GetMenu(std::string sMenuName, RE::UI* UIPassThru) {
     if (sMenuName.empty()) {
         return nullptr;
@@ -361,15 +370,6 @@ bool SetAS3Variable(std::string sMenuName, std::string sVariablePath, std::strin
     }
     LOG_ERROR("value couldn't be changed");
     return false;
-}
-
-bool IsMenuOpen(const char* sMenuName, RE::UI* UIPassThru) {
-    auto* ui = UIPassThru != nullptr ? UIPassThru : *REL::Relocation<RE::UI**>{REL::ID(RE::kUISingletonId)};
-    if (ui == nullptr || sMenuName == nullptr) {
-        return false;
-    }
-    const RE::BSFixedString menuName(sMenuName);
-    return ui->IsMenuOpen(menuName);
 }
 
 void QueueMenuMessage(void* UIMessageQueue, const RE::BSFixedString* sMenuName, std::uint32_t messageKind) {

@@ -23,8 +23,8 @@ class BSFixedString;
 // The open menu of that name (the last of that name in the interface's
 // array); a null interface means the game's singleton.
 RE::IMenu* GetMenu(std::string sMenuName, RE::UI* UIPassThru = nullptr);
-// The game's own answer whether the menu of that name is open; false without
-// an interface.
+// The game's own test whether the named menu is open (the name made a fixed
+// string); false without an interface or a name.
 bool IsMenuOpen(const char* sMenuName, RE::UI* UIPassThru = nullptr);
 RE::Scaleform::GFx::ASMovieRootBase* GetMenuRoot(RE::IMenu* theMenu);
 

@@ -39,6 +39,10 @@ void SetFirstPersonNodePresent(bool present);
 // The scale the game's own stores write into the nodes.
 void SetGameScale(float scale);
 
+// More of the game's per-frame code (companions' AI, say), run in each frame
+// after the node scales, in the order added; added before boot.
+void OnFrame(void (*step)());
+
 // Advances the clock by one frame and runs the frame; the result is what the
 // node-scale function answered.
 std::uint64_t RunFrame();

@@ -163,6 +163,10 @@ int InstanceRefCount(const RE::TBO_InstanceData* data);
 std::uint32_t AddItem(RE::Actor* actor, RE::TESBoundObject* object, std::uint8_t flags,
                       RE::TBO_InstanceData* instance = nullptr);
 RE::BGSInventoryList* InventoryOf(RE::Actor* actor);
+// The game's own changes of an entry, under the inventory's lock: its flag
+// byte, or the entry taken out (the later ones move up).
+void SetItemFlags(RE::Actor* actor, std::uint32_t index, std::uint8_t flags);
+void RemoveItem(RE::Actor* actor, std::uint32_t index);
 // The next call of the game's instance constructor (101725) fills the pair and
 // then throws.
 void ThrowFromNextInstanceMake();

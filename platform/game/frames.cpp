@@ -21,6 +21,11 @@ std::atomic<bool> g_firstPersonPresent{true};
 std::atomic<float> g_gameScale{1.0F};
 std::atomic<int> g_frames{0};
 
+std::vector<void (*)()>& FrameSteps() {
+    static std::vector<void (*)()> steps;
+    return steps;
+}
+
 std::mutex g_updatesMutex;
 std::vector<NodeUpdate> g_firstPersonUpdates;
 
@@ -99,7 +104,15 @@ std::uint64_t RunFrame() {
     const auto frame = static_cast<std::uint64_t>(++g_frames);
     // The game enters its function through its own entry, as any caller would.
     using Fn = std::uint64_t (*)(std::uint64_t);
-    return reinterpret_cast<Fn>(Address(kPlayerNodeScaleId))(frame);
+    const auto result = reinterpret_cast<Fn>(Address(kPlayerNodeScaleId))(frame);
+    for (auto* step : FrameSteps()) {
+        step();
+    }
+    return result;
+}
+
+void OnFrame(void (*step)()) {
+    FrameSteps().push_back(step);
 }
 
 void Run(int frames) {

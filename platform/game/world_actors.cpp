@@ -120,6 +120,9 @@ bool FormHasKeyword(const RE::TESForm* form, const RE::BGSKeyword* keyword);
 // Whether an equipped item of the actor carries the keyword.
 std::int32_t WornHasKeyword(RE::Actor* actor, const RE::BGSKeyword* keyword) {
     Record(kWornHasKeywordId, {Arg(actor), Arg(keyword)});
+    if (const auto chosen = ChosenResult(kWornHasKeywordId)) {
+        return static_cast<std::int32_t>(*chosen);
+    }
     if (actor == nullptr || keyword == nullptr || actor->inventoryList == nullptr) {
         return 0;
     }
@@ -313,6 +316,36 @@ std::uint32_t AddItem(RE::Actor* actor, RE::TESBoundObject* object, std::uint8_t
 
 RE::BGSInventoryList* InventoryOf(RE::Actor* actor) {
     return actor->inventoryList;
+}
+
+namespace {
+template <class Change> void ChangeItems(RE::Actor* actor, Change change) {
+    TakeLock(&actor->inventoryLock);
+    if (auto* list = actor->inventoryList; list != nullptr) {
+        std::lock_guard lock(WorldMutex());
+        auto& items = Inventories()[list];
+        change(items);
+        list->items.data = ArenaArray(items);
+        list->items.size = static_cast<std::uint32_t>(items.size());
+    }
+    ReleaseLock(&actor->inventoryLock);
+}
+} // namespace
+
+void SetItemFlags(RE::Actor* actor, std::uint32_t index, std::uint8_t flags) {
+    ChangeItems(actor, [&](std::vector<RE::BGSInventoryItem>& items) {
+        if (index < items.size()) {
+            items[index].flags = flags;
+        }
+    });
+}
+
+void RemoveItem(RE::Actor* actor, std::uint32_t index) {
+    ChangeItems(actor, [&](std::vector<RE::BGSInventoryItem>& items) {
+        if (index < items.size()) {
+            items.erase(items.begin() + index);
+        }
+    });
 }
 
 void ThrowFromNextInstanceMake() {

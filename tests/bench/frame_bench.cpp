@@ -5,6 +5,7 @@
 //
 //   build/default/tests/bench/bench_install --benchmark_filter=Frame
 
+#include "BenchCode.h"
 #include "Frames.h"
 #include "Game.h"
 #include "Host.h"
@@ -31,12 +32,7 @@ struct Site {
 };
 
 std::vector<std::uint8_t> CallTo(std::uint32_t offset, std::uint64_t targetId) {
-    const auto site = game::Address(frames::kPlayerNodeScaleId, offset);
-    const auto displacement = static_cast<std::int32_t>(static_cast<std::intptr_t>(game::Address(targetId)) -
-                                                        static_cast<std::intptr_t>(site + 5));
-    std::vector<std::uint8_t> bytes(5, 0xE8);
-    std::memcpy(bytes.data() + 1, &displacement, sizeof(displacement));
-    return bytes;
+    return bench::CallBytes(game::Address(frames::kPlayerNodeScaleId, offset), targetId);
 }
 
 std::vector<Site> VanillaSites() {
@@ -48,11 +44,7 @@ std::vector<Site> VanillaSites() {
 }
 
 void Write(std::uint32_t offset, const std::vector<std::uint8_t>& bytes) {
-    auto* at = reinterpret_cast<std::uint8_t*>(game::Address(frames::kPlayerNodeScaleId, offset));
-    DWORD old = 0;
-    VirtualProtect(at, bytes.size(), PAGE_EXECUTE_READWRITE, &old);
-    std::memcpy(at, bytes.data(), bytes.size());
-    VirtualProtect(at, bytes.size(), old, &old);
+    bench::WriteCode(game::Address(frames::kPlayerNodeScaleId, offset), bytes);
 }
 
 std::vector<std::uint8_t> Read(std::uint32_t offset, std::size_t count) {

@@ -61,6 +61,10 @@ const std::string kSubmenuOpened =
 std::string PatchCalledBy(const std::string& caller) {
     return "[info] [PatchInventoryMenuActorSpacesuit] called | called by [" + caller + "]";
 }
+// The patch's own refusal in a world where the player wears no spacesuit.
+const std::string kPlayerWearsNoSuit =
+    "[info] [PatchInventoryMenuActorSpacesuit] cannot apply InventoryMenuActor fix | (PlayerChar) WornHasKeyword "
+    "!= true";
 
 std::vector<MenuCase> Cases() {
     std::vector<MenuCase> cases = {
@@ -272,7 +276,7 @@ std::vector<MenuCase> Cases() {
                          submenu,
                          false,
                          {},
-                         {Received(false, submenu), PatchCalledBy(submenu)},
+                         {Received(false, submenu), PatchCalledBy(submenu), kPlayerWearsNoSuit},
                          {.submenu = true}});
     }
     return cases;

@@ -49,6 +49,7 @@ struct Actor : TESObjectREFR {
     // Slots of the actor's virtual table (identifier 422688) the plugin calls.
     static constexpr std::size_t kGetCurrentAmmoSlot = 122; // () -> pointer; null while listing
     static constexpr std::size_t kIsDeadSlot = 269;         // (bool) -> bool
+    static constexpr std::size_t kIsInCombatSlot = 364;     // () -> bool
     static constexpr std::size_t kIsInFactionSlot = 373;    // (TESFaction*) -> bool
 
     std::uint8_t padE0[0x18];   // 0x0E0

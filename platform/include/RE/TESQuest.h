@@ -21,9 +21,11 @@ RE_OFFSET(TESResponse, next, 0x08)
 RE_OFFSET(TESResponse, animArchetype, 0x18)
 
 struct TESTopicInfo : TESForm {
-    std::uint8_t pad38[0x38]; // 0x38
+    TESForm* parent;          // 0x38 the topic it belongs to
+    std::uint8_t pad40[0x30]; // 0x40
     TESResponse* responses;   // 0x70 first response
 };
+RE_OFFSET(TESTopicInfo, parent, 0x38)
 RE_OFFSET(TESTopicInfo, responses, 0x70)
 
 struct BGSBaseAlias {

@@ -1,7 +1,8 @@
 #pragma once
 
-// The game warps companions right next to the player, in plain view. The fix moves a
-// warped companion to a spot behind the player instead.
+// Followers that the game warps to the player land on the player's own spot, in
+// plain view. The fix puts each warped companion a little way along the player's
+// heading line instead, and spreads several of them apart.
 
 namespace RE {
 struct Actor;
@@ -9,7 +10,9 @@ struct Actor;
 
 namespace CompanionTeleportInPlayerViewFix {
 
-// Places the companion behind the player; bPerCompanionOffset spreads several.
-void TeleportCompanion(RE::Actor* theCompanion, RE::Actor* thePlayer, bool bPerCompanionOffset);
+// Moves the companion beside the player; bPerCompanionOffset adds a random
+// spread for the second and later companions. The player used is always the
+// cached one: playerActor is not read.
+void TeleportCompanion(RE::Actor* companionActor, RE::Actor* playerActor, bool bPerCompanionOffset);
 
 } // namespace CompanionTeleportInPlayerViewFix

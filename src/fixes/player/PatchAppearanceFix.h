@@ -3,8 +3,15 @@
 // The game loses the player's facial expression and NPCs' head tracking and make-up
 // after loading screens and spacesuit changes. The fix patches their appearance again.
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <vector>
+
+// Set while an operation works on the reserved list. Taken by an exchange,
+// since the script engine's thread reaches the list too: whoever finds it set
+// gives up instead of waiting.
+extern std::atomic<bool> ReservedLock;
 
 namespace RE {
 struct Actor;
@@ -16,10 +23,17 @@ namespace PatchAppearanceFix {
 bool QueuePatchAppearance(RE::Actor* theActor, bool bDoUpdateChargen, bool bDoUpdateFull, bool bDoSkinToneUpdate,
                           std::int32_t iDelay, bool bIgnoreReserved);
 
+// The actors whose appearance patch is under way, by form ID, in the order
+// they were added; each at most once, never 0.
+extern std::vector<std::uint32_t> PatchAppearanceReserved;
+
+void TryToAddToPatchAppearanceReserved(std::uint32_t actorFormID);
+void TryToRemoveFromPatchAppearanceReserved(std::uint32_t actorFormID);
+void TryToRemoveAllFromPatchAppearanceReserved();
+// False for 0 and while the list is busy.
+bool IsPatchAppearanceReserved(std::uint32_t actorFormID);
+
 // The per-frame step that carries out the appearance requests that are due.
 void ApplyDelayedPatchAppearance(std::chrono::steady_clock::time_point now);
-
-// Empties the reserved-actor list, unless another caller is walking it.
-void TryToRemoveAllFromPatchAppearanceReserved();
 
 } // namespace PatchAppearanceFix

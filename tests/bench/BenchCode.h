@@ -1,0 +1,31 @@
+#pragma once
+
+// Writing the game's own code back at a site for a run of the game alone.
+
+#include "Game.h"
+#include "WinServices.h"
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace bench {
+
+// The five bytes of a relative call from the site to the game function.
+inline std::vector<std::uint8_t> CallBytes(std::uintptr_t site, std::uint64_t targetId) {
+    const auto displacement = static_cast<std::int32_t>(static_cast<std::intptr_t>(game::Address(targetId)) -
+                                                        static_cast<std::intptr_t>(site + 5));
+    std::vector<std::uint8_t> bytes(5, 0xE8);
+    std::memcpy(bytes.data() + 1, &displacement, sizeof(displacement));
+    return bytes;
+}
+
+inline void WriteCode(std::uintptr_t site, const std::vector<std::uint8_t>& bytes) {
+    auto* at = reinterpret_cast<void*>(site);
+    DWORD old = 0;
+    VirtualProtect(at, bytes.size(), PAGE_EXECUTE_READWRITE, &old);
+    std::memcpy(at, bytes.data(), bytes.size());
+    VirtualProtect(at, bytes.size(), old, &old);
+}
+
+} // namespace bench
