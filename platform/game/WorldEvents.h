@@ -22,6 +22,8 @@ namespace game::world {
 // answers it.
 inline constexpr std::uint64_t kShipOfInteriorId = 173851;
 void SetShipAboard(const RE::TESObjectREFR* ref, RE::TESObjectREFR* ship);
+// The ship a reference was put aboard with SetShipAboard (null: none).
+RE::TESObjectREFR* ShipAboard(const RE::TESObjectREFR* ref);
 
 // A save game loads: the save-load event (the menu it was chosen in is still
 // open), then LoadingMenu opens, the game-loaded event, LoadingMenu closes.

@@ -2,6 +2,7 @@
 // mover, cargo and inventories, and the natives and events around them.
 
 #include "Ships.h"
+#include "WorldEvents.h"
 
 #include "Events.h"
 #include "Game.h"
@@ -191,6 +192,10 @@ void AddKeywordNative(void* vm, std::uint32_t stackId, RE::TESObjectREFR** refVa
 
 RE::TESObjectREFR* ShipOfReference(RE::TESObjectREFR* ref, bool flag) {
     Record(kShipOfReferenceId, {Arg(ref), Arg(flag)});
+    // A reference put aboard by name answers that ship; else its cell tells.
+    if (auto* aboard = world::ShipAboard(ref); aboard != nullptr) {
+        return aboard;
+    }
     if (ref == nullptr || ref->parentCell == nullptr) {
         return nullptr;
     }

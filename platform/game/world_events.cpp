@@ -19,13 +19,6 @@ std::map<const RE::TESObjectREFR*, RE::TESObjectREFR*>& ShipsAboard() {
     return ships;
 }
 
-RE::TESObjectREFR* ShipOfInterior(const RE::TESObjectREFR* ref, bool flag) {
-    Record(kShipOfInteriorId, {Arg(ref), flag});
-    std::lock_guard lock(WorldMutex());
-    const auto it = ShipsAboard().find(ref);
-    return it == ShipsAboard().end() ? nullptr : it->second;
-}
-
 template <class Data> void RaiseEvent(events::Kind kind, const Data& data) {
     events::Raise(kind, events::SourceOf(kind), &data);
 }
@@ -39,6 +32,12 @@ void RaiseEmpty(events::Kind kind) {
 void SetShipAboard(const RE::TESObjectREFR* ref, RE::TESObjectREFR* ship) {
     std::lock_guard lock(WorldMutex());
     ShipsAboard()[ref] = ship;
+}
+
+RE::TESObjectREFR* ShipAboard(const RE::TESObjectREFR* ref) {
+    std::lock_guard lock(WorldMutex());
+    const auto it = ShipsAboard().find(ref);
+    return it == ShipsAboard().end() ? nullptr : it->second;
 }
 
 void LoadSaveGame() {
@@ -143,5 +142,4 @@ RE::BSExtraData* AddHeadTrackTarget(RE::TESObjectREFR* ref) {
 } // namespace game::world
 
 GAME_AREA(WorldEvents) {
-    game::DefineFunction(game::world::kShipOfInteriorId, &game::world::ShipOfInterior);
 }

@@ -135,9 +135,9 @@ std::vector<Reset> Resets() {
         {"bRecentQuickFade", [](RE::Actor*) { bRecentQuickFade = true; }, [] { return !bRecentQuickFade; }},
         {"bPhotoModeMenuOpen", [](RE::Actor*) { FixPhotoModeEyeTracking::bPhotoModeMenuOpen = true; },
          [] { return !FixPhotoModeEyeTracking::bPhotoModeMenuOpen; }},
-        {"ScannedReferences",
-         [](RE::Actor*) { FixHandscannerMenuUnscannedPlanetResources::ScannedReferences[0x1234] = 1; },
-         [] { return FixHandscannerMenuUnscannedPlanetResources::ScannedReferences.empty(); }},
+        {"ScannedPlanetResources",
+         [](RE::Actor*) { FixHandscannerMenuUnscannedPlanetResources::ScannedPlanetResources.emplace(0x1234, 1); },
+         [] { return FixHandscannerMenuUnscannedPlanetResources::ScannedPlanetResources.empty(); }},
     };
 }
 
@@ -198,9 +198,9 @@ TEST_F(GameLoad, EachLockIsWaitedForWhileAnotherThreadHoldsIt) {
         {"PhotoModeMenuOpenMutex", &PhotoModeCode::FixPhotoModeEyeTracking::PhotoModeMenuOpenMutex,
          [] { PhotoModeCode::FixPhotoModeEyeTracking::bPhotoModeMenuOpen = true; },
          [] { return !PhotoModeCode::FixPhotoModeEyeTracking::bPhotoModeMenuOpen; }},
-        {"ScannedReferencesLock", &FixHandscannerMenuUnscannedPlanetResources::ScannedReferencesLock,
-         [] { FixHandscannerMenuUnscannedPlanetResources::ScannedReferences[7] = 7; },
-         [] { return FixHandscannerMenuUnscannedPlanetResources::ScannedReferences.empty(); }},
+        {"ScannedPlanetResourcesLock", &FixHandscannerMenuUnscannedPlanetResources::ScannedPlanetResourcesLock,
+         [] { FixHandscannerMenuUnscannedPlanetResources::ScannedPlanetResources.emplace(7, 7); },
+         [] { return FixHandscannerMenuUnscannedPlanetResources::ScannedPlanetResources.empty(); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -102,10 +102,12 @@ void ResetFadedNeighbours() {
     }
     const auto& handles = lists->highActorProcessHandles;
     for (std::uint32_t i = 0; i < handles.size; ++i) {
-        auto* actor = static_cast<RE::Actor*>(GetRefByHandle(handles.data[i]));
-        if (actor == nullptr || actor == static_cast<RE::Actor*>(PlayerChar)) {
+        // A handle may name a reference that is no actor: only actors carry a process.
+        auto* ref = GetRefByHandle(handles.data[i]);
+        if (ref == nullptr || ref->GetFormType() != kActorFormType || ref->formID == kPlayerFormID) {
             continue;
         }
+        auto* actor = static_cast<RE::Actor*>(ref);
         float alpha = 1.0f;
         if (!GetActorAlpha(actor, &alpha)) {
             LOG_WARN("couldn't GetActorAlpha of HighActor {}", GetReferenceDescription(actor));
