@@ -141,8 +141,8 @@ std::int32_t WornHasKeyword(RE::Actor* actor, const RE::BGSKeyword* keyword) {
 
 bool FormHasKeyword(const RE::TESForm* form, const RE::BGSKeyword* keyword) {
     using Cast = void* (*)(const void*, std::int32_t, std::uintptr_t, std::uintptr_t, std::int32_t);
-    auto* component = static_cast<RE::BGSKeywordForm*>(reinterpret_cast<Cast>(Implementation(RE::kRTDynamicCastId))(
-        form, 0, Address(RE::kRTTI_TESForm), Address(RE::kRTTI_BGSKeywordForm), 0));
+    auto* component = static_cast<RE::BGSKeywordForm*>(reinterpret_cast<Cast>(const_cast<void*>(Implementation(
+        RE::kRTDynamicCastId)))(form, 0, Address(RE::kRTTI_TESForm), Address(RE::kRTTI_BGSKeywordForm), 0));
     if (component == nullptr) {
         return false;
     }
