@@ -389,7 +389,9 @@ std::vector<std::string> GetPluginsTxtPlugins(bool active, bool inactive) {
         LOG_ERROR("std::filesystem::is_regular_file for path [{}]", windowsPath);
         return plugins;
     }
-    std::ifstream stream(path);
+    // Binary on every system, so a line reads the same wherever the list was
+    // written; the line's own carriage return is dropped below.
+    std::ifstream stream(path, std::ios::in | std::ios::binary);
     if (!stream.is_open()) {
         LOG_ERROR("std::ifstream error: !stream.is_open()");
         return plugins;
@@ -411,7 +413,7 @@ std::vector<std::string> GetPluginsTxtPlugins(bool active, bool inactive) {
             line.erase(0, 3);
         }
         first = false;
-        // Written on Windows, read here in text mode: the carriage return stays.
+        // A list written with Windows line ends keeps one carriage return per line.
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
         }
