@@ -23,7 +23,13 @@
 namespace game {
 
 constexpr std::uintptr_t kPreferredImageBase = 0x7FF600000000ULL;
+#if defined(__SANITIZE_THREAD__)
+// ThreadSanitizer keeps the range near 0x200000000000 for itself; its
+// programs' range lies below the image, where the game's objects belong too.
+constexpr std::uintptr_t kPreferredArenaBase = 0x7E8000000000ULL;
+#else
 constexpr std::uintptr_t kPreferredArenaBase = 0x200000000000ULL;
+#endif
 constexpr std::size_t kArenaSize = 256ULL << 20;
 constexpr std::size_t kBranchPoolSize = 64 * 1024;
 
