@@ -123,8 +123,10 @@ std::vector<RE::BSTEventDetail::SinkBase*> OtherSinks(const void* source);
 // answers stop. The game's code raises its events from their causes (World
 // events, the interface); a test that calls this sends without a cause.
 void Raise(Kind kind, const void* source, const void* eventData);
+// The same with the event's own size, which the game's sinks record.
+void RaiseSized(Kind kind, const void* source, const void* eventData, std::size_t size);
 template <class Event> void Send(RE::BSTEventSource<Event>* source, const Event& event) {
-    Raise(Kind::MenuOpenCloseEvent, source, &event);
+    RaiseSized(Kind::MenuOpenCloseEvent, source, &event, sizeof(Event));
 }
 
 // ---- the game's own sinks ----

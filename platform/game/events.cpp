@@ -6,6 +6,7 @@
 #include "Game.h"
 #include "Ui.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <memory>
@@ -61,6 +62,8 @@ constexpr std::size_t kProcessEventEntry = 2;
 using ProcessEventFn = RE::BSEventNotifyControl (*)(RE::BSTEventDetail::SinkBase*, const void*, const void*);
 
 std::mutex g_sinksMutex;
+// The size of the event being raised on this thread: no sink reads past it.
+thread_local std::size_t g_eventSize = 0;
 std::map<const void*, std::vector<RE::BSTEventDetail::SinkBase*>>& SinkTable() {
     static std::map<const void*, std::vector<RE::BSTEventDetail::SinkBase*>> table;
     return table;
@@ -80,7 +83,7 @@ class GameSink final : public RE::BSTEventSink<NoData> {
         std::lock_guard lock(mutex_);
         ++received_;
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(&event);
-        last_.assign(bytes, bytes + kKinds[static_cast<std::size_t>(kind_)].size);
+        last_.assign(bytes, bytes + std::min(kKinds[static_cast<std::size_t>(kind_)].size, g_eventSize));
         if (onEvent_) {
             onEvent_();
         }
@@ -215,6 +218,12 @@ std::vector<RE::BSTEventDetail::SinkBase*> OtherSinks(const void* source) {
 }
 
 void Raise(Kind kind, const void* source, const void* eventData) {
+    RaiseSized(kind, source, eventData, kKinds[static_cast<std::size_t>(kind)].size);
+}
+
+void RaiseSized(Kind kind, const void* source, const void* eventData, std::size_t size) {
+    const std::size_t outer = g_eventSize;
+    g_eventSize = size;
     Dispatch dispatch{kind, {}};
     for (auto* sink : Sinks(source)) {
         {
@@ -223,10 +232,14 @@ void Raise(Kind kind, const void* source, const void* eventData) {
         }
         auto* const* table = *reinterpret_cast<void* const* const*>(sink);
         const auto processEvent = reinterpret_cast<ProcessEventFn>(table[kProcessEventEntry]);
-        if (processEvent(sink, eventData, source) == RE::BSEventNotifyControl::kStop) {
+        // A sink may raise an event of its own; this one's size comes back after it.
+        const auto answer = processEvent(sink, eventData, source);
+        g_eventSize = size;
+        if (answer == RE::BSEventNotifyControl::kStop) {
             break;
         }
     }
+    g_eventSize = outer;
     std::lock_guard lock(g_dispatchMutex);
     if (g_dispatches.size() < kDispatchesKept) {
         g_dispatches.push_back(std::move(dispatch));
