@@ -5,6 +5,7 @@
 #include "KWinControl.h"
 #include "Saves.h"
 #include "Plays.h"
+#include "Scenes.h"
 #include "Session.h"
 #include "sites_table.h"
 
@@ -36,6 +37,7 @@ struct Args {
     std::vector<std::string> menus;
     std::string selectSave;
     std::vector<std::string> plays;
+    std::vector<std::string> scenes;
     bool help = false;
     bool allOn = false;
     std::string error;
@@ -80,6 +82,9 @@ usage: korrelind-game [options]
                    sees (repeatable): grav-jump, near-travel-handscanner,
                    near-travel-surfacemap, distant-travel-handscanner,
                    distant-travel-surfacemap, star-map
+  --scene NAME     plays one of the scenes listed below after the session and
+                   prints, as it goes, what the game and the plugin did
+                   (repeatable)
   --all-on         switch every fix and option on in the game folder's
                    Korrelind.ini before the load (the compatibility mode,
                    which holds one hook back, and the debugging and logger
@@ -154,6 +159,13 @@ Args Parse(int argc, char** argv) {
                 a.plays.push_back(v);
                 if (!runner::IsPlay(v)) {
                     a.error = std::string("--play takes one of the scene names, not ") + v;
+                }
+            }
+        } else if (arg == "--scene") {
+            if (const char* v = value("--scene")) {
+                a.scenes.push_back(v);
+                if (!runner::IsScene(v)) {
+                    a.error = std::string("--scene takes one of the scene names, not ") + v;
                 }
             }
         } else if (arg == "--all-on") {
@@ -301,6 +313,19 @@ void SwitchEverythingOn(const std::filesystem::path& gameDir) {
     std::cout << "  --all-on:    every fix and option switched on in Data/SFSE/Plugins/Korrelind.ini\n";
 }
 
+std::string SceneUsage() {
+    const auto scenes = runner::SceneList();
+    if (scenes.empty()) {
+        return {};
+    }
+    std::string text = "\nScenes (--scene NAME):\n";
+    for (const auto& scene : scenes) {
+        text += "  " + scene.name + std::string(scene.name.size() < 16 ? 17 - scene.name.size() : 1, ' ') +
+                scene.summary + "\n";
+    }
+    return text;
+}
+
 void Section(const char* title) {
     std::cout << "\n== " << title << " ==\n";
 }
@@ -310,11 +335,11 @@ void Section(const char* title) {
 int main(int argc, char** argv) {
     const Args args = Parse(argc, argv);
     if (args.help) {
-        std::cout << kUsage;
+        std::cout << kUsage << SceneUsage();
         return 0;
     }
     if (!args.error.empty()) {
-        std::cerr << "korrelind-game: " << args.error << "\n\n" << kUsage;
+        std::cerr << "korrelind-game: " << args.error << "\n\n" << kUsage << SceneUsage();
         return 2;
     }
     const std::string pluginPath = args.plugin.empty() ? DefaultPluginPath(argv[0]) : args.plugin;
@@ -377,6 +402,7 @@ int main(int argc, char** argv) {
         }
         runner::PrintReports(gameDir);
         runner::RunPlays(args.plays, std::cout);
+        runner::RunScenes(args.scenes, std::cout);
     }
 
     Section("code sites the plugin changed");
