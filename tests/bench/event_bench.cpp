@@ -13,6 +13,8 @@
 
 #include "SFSE/SFSE.h"
 
+#include "settings/SettingsVariables.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -35,6 +37,9 @@ void BM_NpcEvent(benchmark::State& state) {
     if (events::OtherSinks(source).empty()) {
         host::SendMessage(SFSE::MessagingInterface::kPostDataLoad);
     }
+    // As shipped: the 3D-set handler asks whether the NPC is a teammate (other
+    // benchmarks may have switched the gate off).
+    bFixCompanionEyeTracking = true;
     static auto* npc = world::CreateActor(0x9B001, world::CreateNPC(0x9B002));
     static auto* item = static_cast<RE::TESBoundObject*>(world::CreateForm(0x9B003, RE::kARMO));
     const events::ReferenceData set3d{npc};
