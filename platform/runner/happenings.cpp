@@ -197,7 +197,9 @@ const std::vector<Cause>& Causes() {
         {"ShipEditor_OnExitConfirmSaveAndExit", "the player confirms the ship editor's save and exit",
          [] {
              game::ui::Open("SpaceshipEditorMenu");
-             game::ships::SaveAndExitEditor();
+             world::ConfirmShipEditorSaveAndExit();
+             game::ships::RunExitItemMover();
+             game::ui::Close("SpaceshipEditorMenu");
              return std::string("in the ship editor, the player confirms save and exit; the editor closes");
          }},
         {"TESCellFullyLoadedEvent", "the player boards the home ship: its interior cell loads",
@@ -302,7 +304,7 @@ std::string ParseEvent(const std::string& text, Happening& out) {
 std::string ParseCrewLine(const std::string& text, Happening& out) {
     const auto colon = text.find(':');
     const auto at = text.rfind('@');
-    const char* usage = "--crew-line takes TYPE:SUBTYPE@FRAME, as 3:60@20";
+    const char* usage = "--crew-line takes TYPE:SUBTYPE@FRAME, as 1:10@20";
     if (colon == std::string::npos || at == std::string::npos || at < colon) {
         return usage;
     }

@@ -99,7 +99,7 @@ usage: korrelind-game [options]
   --crew-line TYPE:SUBTYPE@FRAME
                    at that frame a crew member says a line of that dialogue
                    type and subtype through the game's crew code, e.g.
-                   --crew-line 3:60@20; the runner tells whether it was let
+                   --crew-line 1:10@20; the runner tells whether it was let
                    through or blocked (repeatable)
   --scene NAME     plays one of the scenes listed below after the session and
                    prints, as it goes, what the game and the plugin did
