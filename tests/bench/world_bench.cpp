@@ -45,7 +45,10 @@ class GameCode {
     GameCode(const std::vector<Site>& sites, bool withPlugin, benchmark::State& state) {
         for (const auto& site : sites) {
             const auto at = game::Address(site.id, site.offset);
-            auto vanilla = bench::CallBytes(at, site.gameTarget);
+            const auto call = bench::CallBytes(at, site.gameTarget);
+            std::vector<std::uint8_t> vanilla;
+            vanilla.reserve(call.size() + site.trailing.size());
+            vanilla.insert(vanilla.end(), call.begin(), call.end());
             vanilla.insert(vanilla.end(), site.trailing.begin(), site.trailing.end());
             const auto plugin = game::ReadImage(at, vanilla.size());
             if (withPlugin && plugin == vanilla) {
