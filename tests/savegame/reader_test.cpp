@@ -118,6 +118,28 @@ TEST_F(SaveReader, NamesAreCutAfterTheirExtensionAsSpelled) {
     EXPECT_FALSE(none.rawStringData.empty());
 }
 
+// The scan passes runs of separators a word at a time: a name must be found
+// at every alignment after runs of every kind of separator byte, and the
+// bytes 126 and 127, which look printable to a word test, still separate.
+TEST_F(SaveReader, NamesAreFoundAfterSeparatorRunsAtEveryAlignment) {
+    std::string data;
+    std::vector<std::string> expected;
+    int n = 0;
+    for (const char separator : {'\x00', '\x1F', '\x7E', '\x7F', '\x80', '\xFF'}) {
+        for (std::size_t run = 1; run <= 17; ++run) {
+            data += std::string(run, separator);
+            const std::string name = "M" + std::to_string(n++) + ".esm";
+            data += name;
+            expected.push_back(name);
+        }
+    }
+    data += std::string(9, '\x7E') + "End.esm";
+    expected.push_back("End.esm");
+    StarfieldSaveGame save;
+    ASSERT_TRUE(Read("Runs.sfs", MakeSave(data, 4096, Streams::OnePerChunk).Bytes(), save));
+    EXPECT_EQ(save.PluginNames, expected);
+}
+
 TEST_F(SaveReader, APaddingOfZeroStoresNothingToRead) {
     SaveFile file = MakeSave(SaveData({"MyMod.esm"}), 4096, Streams::OnePerChunk, 0);
     StarfieldSaveGame save;

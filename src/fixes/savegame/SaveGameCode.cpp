@@ -9,6 +9,8 @@
 #include "settings/SettingsVariables.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -116,6 +118,24 @@ std::size_t ExtensionEnd(std::string_view piece) {
     return std::string_view::npos;
 }
 
+// From a position, past every whole 8-byte word that holds separators only:
+// the empty pieces between them count for nothing. A word is passed only when
+// no byte of it lies in 32 to 127 (126 and 127 are left to the byte loop).
+std::size_t SkipSeparatorWords(const std::string& data, std::size_t start) {
+    constexpr std::uint64_t kLowBits = 0x0101010101010101ULL;
+    while (start + 8 <= data.size()) {
+        std::uint64_t word;
+        std::memcpy(&word, data.data() + start, sizeof(word));
+        const std::uint64_t bits56 = word & 0x6060606060606060ULL;
+        const std::uint64_t printable = ((bits56 >> 5) | (bits56 >> 6)) & ~(word >> 7) & kLowBits;
+        if (printable != 0) {
+            break;
+        }
+        start += 8;
+    }
+    return start;
+}
+
 // The pieces of the data between separators: those longer than three bytes
 // and the one after the last separator are counted; of them the ones that
 // hold ".esm" give a name, cut after it and spelled as saved. One pass, with
@@ -125,6 +145,7 @@ std::vector<std::string> PluginNamesIn(const std::string& data, std::size_t& pie
     pieces = 0;
     const std::size_t n = data.size();
     for (std::size_t start = 0;;) {
+        start = SkipSeparatorWords(data, start);
         std::size_t end = start;
         while (end < n && IsNameByte(data[end])) {
             ++end;
