@@ -117,6 +117,10 @@ void* SourceOf(Kind kind);
 std::vector<RE::BSTEventDetail::SinkBase*> Sinks(const void* source);
 // The sinks on a source that are not the game's.
 std::vector<RE::BSTEventDetail::SinkBase*> OtherSinks(const void* source);
+// The game's unregistration of a sink, and a registration again (at the end),
+// for a run of the game with its own sinks alone.
+void Unregister(const void* source, RE::BSTEventDetail::SinkBase* sink);
+void Register(void* source, RE::BSTEventDetail::SinkBase* sink);
 
 // Raises the event on the source: each sink's ProcessEvent in order, called
 // as the game calls it (the sink's second virtual operation), until a sink

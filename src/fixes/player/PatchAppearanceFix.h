@@ -6,6 +6,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 // Set while an operation works on the reserved list. Taken by an exchange,
@@ -19,9 +21,32 @@ struct Actor;
 
 namespace PatchAppearanceFix {
 
+struct PatchAppearanceRequest {
+    std::int32_t iDelay = 0; // milliseconds, counted from queuedTime
+    bool bDoUpdateFull = false;
+    bool bDoUpdateChargen = false;
+    bool bDoSkinToneUpdate = false;
+    std::chrono::steady_clock::time_point queuedTime{};
+    RE::Actor* theActor = nullptr;
+    // The actor's handle when queued: a load may free the actor while the
+    // request waits, and then the handle no longer names it.
+    std::uint32_t handle = 0;
+};
+
+// In queueing order. The script engine's thread appends while the frame step
+// erases, so both hold the lock; it is recursive because a patch may reach
+// the game's spacesuit code, whose hook queues again.
+extern std::vector<std::unique_ptr<PatchAppearanceRequest>> PatchAppearanceRequests;
+extern std::recursive_mutex PatchAppearanceRequestsLock;
+
 // Patches the actor now (iDelay 0) or queues a request; false when refused.
 bool QueuePatchAppearance(RE::Actor* theActor, bool bDoUpdateChargen, bool bDoUpdateFull, bool bDoSkinToneUpdate,
                           std::int32_t iDelay, bool bIgnoreReserved);
+
+// The patch itself, for an actor that passed QueuePatchAppearance's checks;
+// releases the actor's reservation at its end.
+void PatchAppearanceInternal(RE::Actor* theActor, bool bDoUpdateChargen, bool bDoUpdateFull, bool bDoSkinToneUpdate,
+                             std::int32_t iSkinToneIndex);
 
 // The actors whose appearance patch is under way, by form ID, in the order
 // they were added; each at most once, never 0.
