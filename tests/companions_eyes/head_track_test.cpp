@@ -5,6 +5,7 @@
 #include "EyesFixture.h"
 
 #include "fixes/companions/CompanionEyeTrackingFix.h"
+#include "fixes/companions/FixDialogueEyeContact.h"
 #include "settings/SettingsVariables.h"
 
 #include <gmock/gmock.h>
@@ -153,6 +154,36 @@ TEST_F(HeadTrack, CompanionsInDialogueTalkingOrFollowingSomeoneElseAreNotListed)
     frames::RunFrame();
     ASSERT_EQ(ht::HeadTrackActors.size(), 1u);
     EXPECT_EQ(ht::HeadTrackActors[0].actor, onPlayer);
+}
+
+TEST_F(HeadTrack, ACompanionTheDialogueEyeContactFollowsIsLeftToIt) {
+    StartFix({{"bFixDialogueEyeContact", "1"},
+              {"iFixDialogueEyeContactTransitionTimeStartMin", "0"},
+              {"iFixDialogueEyeContactTransitionTimeStartMax", "0"},
+              {"iFixDialogueEyeContactTransitionTimeFinishMin", "2000"},
+              {"iFixDialogueEyeContactTransitionTimeFinishMax", "2000"}});
+    auto* companion = NewCompanion(0xA00C);
+    SetVisible({companion});
+    SetHighActors({companion});
+    game::actors::SetTalking(companion, true);
+    game::actors::SetDialogueTarget(companion, world::Player());
+    talk::SetHeadTrackTarget(companion, world::Player());
+    frames::RunFrame();
+    ASSERT_EQ(FixDialogueEyeContact::EyeTrackEntries.size(), 1u);
+
+    // Silent, its head still on the player, it is finishing its dialogue eye contact.
+    game::actors::SetTalking(companion, false);
+    game::AdvanceMs(200);
+    frames::RunFrame();
+    EXPECT_EQ(FixDialogueEyeContact::EyeTrackEntries.size(), 1u);
+    EXPECT_TRUE(ht::HeadTrackActors.empty());
+
+    game::AdvanceMs(2000);
+    frames::RunFrame();
+    EXPECT_TRUE(FixDialogueEyeContact::EyeTrackEntries.empty());
+    game::AdvanceMs(200);
+    frames::RunFrame();
+    EXPECT_EQ(ht::HeadTrackActors.size(), 1u) << "listed once the dialogue eye contact let go";
 }
 
 // ---- why a listed companion goes ----
