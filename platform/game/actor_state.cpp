@@ -2,6 +2,7 @@
 
 #include "ActorState.h"
 
+#include "Conversation.h"
 #include "Events.h"
 #include "Game.h"
 #include "World.h"
@@ -165,6 +166,10 @@ void SetSkinToneImpl(RE::Actor* actor, std::uint8_t index) {
 
 void UpdateAppearanceImpl(RE::Actor* actor, bool a, std::uint32_t flags, bool b) {
     Record(kUpdateAppearanceId, {Arg(actor), a, flags, b});
+    // The new head is attached, and its event raised, in the next frame.
+    if (actor != nullptr) {
+        talk::ScheduleHeadAttach(actor);
+    }
 }
 
 void UpdateChargenAppearanceImpl(RE::Actor* actor) {
@@ -214,6 +219,7 @@ void SetTalking(RE::Actor* actor, bool talking) {
 void SetDialogueTarget(RE::Actor* actor, RE::Actor* target) {
     std::lock_guard lock(WorldMutex());
     Facts(actor).dialogueTarget = target;
+    talk::SetDialogueTargetHandle(actor, target != nullptr ? world::HandleOf(target) : 0);
 }
 
 void SetInDialogueWithPlayerValue(const RE::TESObjectREFR* ref, std::uint32_t value) {
