@@ -7,6 +7,7 @@
 #include "Game.h"
 #include "World.h"
 
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <set>
@@ -160,7 +161,9 @@ bool GraphVariableBool(void* holder, const RE::BSFixedString* name, bool* out) {
 void SetSkinToneImpl(RE::Actor* actor, std::uint8_t index) {
     Record(kSetSkinToneId, {Arg(actor), index});
     if (actor != nullptr && actor->baseObject != nullptr) {
-        static_cast<RE::TESNPC*>(actor->baseObject)->skinToneIndex = index;
+        // Scripts on their threads read the byte while this runs on the main thread.
+        std::atomic_ref<std::uint8_t>(static_cast<RE::TESNPC*>(actor->baseObject)->skinToneIndex)
+            .store(index, std::memory_order_relaxed);
     }
 }
 

@@ -19,7 +19,7 @@ bool IsInDialogueWithPlayerNativeFuncStruct::IsInDialogueWithPlayerNative(RE::BS
                                                                           std::uint64_t stackId,
                                                                           RE::TESObjectREFR* theRef) {
     // The game's own answer is only ever compared, never given to the script.
-    std::string vanillaResult = "not called";
+    const char* vanillaResult = "not called";
     if (bDebugTestVanillaIsInDialogueWithPlayer) {
         vanillaResult = OriginalFunc(vm, stackId, theRef) ? "1" : "0";
     }
