@@ -117,6 +117,10 @@ void* SourceOf(Kind kind);
 std::vector<RE::BSTEventDetail::SinkBase*> Sinks(const void* source);
 // The sinks on a source that are not the game's.
 std::vector<RE::BSTEventDetail::SinkBase*> OtherSinks(const void* source);
+// The game's unregistration of a sink, and a registration again (at the end),
+// for a run of the game with its own sinks alone.
+void Unregister(const void* source, RE::BSTEventDetail::SinkBase* sink);
+void Register(void* source, RE::BSTEventDetail::SinkBase* sink);
 
 // Raises the event on the source: each sink's ProcessEvent in order, called
 // as the game calls it (the sink's second virtual operation), until a sink
@@ -125,8 +129,10 @@ std::vector<RE::BSTEventDetail::SinkBase*> OtherSinks(const void* source);
 void Raise(Kind kind, const void* source, const void* eventData);
 // The same with the event's own size, which the game's sinks record.
 void RaiseSized(Kind kind, const void* source, const void* eventData, std::size_t size);
+// The event a source raises (the menu event for any other).
+Kind KindOf(const void* source);
 template <class Event> void Send(RE::BSTEventSource<Event>* source, const Event& event) {
-    RaiseSized(Kind::MenuOpenCloseEvent, source, &event, sizeof(Event));
+    RaiseSized(KindOf(source), source, &event, sizeof(Event));
 }
 
 // ---- the game's own sinks ----

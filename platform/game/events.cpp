@@ -153,10 +153,7 @@ void RegisterBootSinks() {
     }
 }
 
-std::string SinkName(const RE::BSTEventDetail::SinkBase* sink) {
-    if (GameSinks().count(sink) != 0) {
-        return "the game's sink";
-    }
+std::string ClassName(const RE::BSTEventDetail::SinkBase* sink) {
     const char* mangled = typeid(*sink).name();
 #if defined(__GNUC__)
     int status = 0;
@@ -167,6 +164,20 @@ std::string SinkName(const RE::BSTEventDetail::SinkBase* sink) {
     }
 #endif
     return mangled;
+}
+
+// Each sink's name is made once (the caller holds g_sinksMutex).
+const std::string& SinkName(const RE::BSTEventDetail::SinkBase* sink) {
+    static const std::string game = "the game's sink";
+    if (GameSinks().count(sink) != 0) {
+        return game;
+    }
+    static std::map<const RE::BSTEventDetail::SinkBase*, std::string> names;
+    auto it = names.find(sink);
+    if (it == names.end()) {
+        it = names.emplace(sink, ClassName(sink)).first;
+    }
+    return it->second;
 }
 
 } // namespace
@@ -200,6 +211,15 @@ void* SourceOf(Kind kind) {
     return g_sources[static_cast<std::size_t>(kind)];
 }
 
+Kind KindOf(const void* source) {
+    for (std::size_t i = 0; i < kGetterCount; ++i) {
+        if (source != nullptr && g_sources[i] == source) {
+            return static_cast<Kind>(i);
+        }
+    }
+    return Kind::MenuOpenCloseEvent;
+}
+
 std::vector<RE::BSTEventDetail::SinkBase*> Sinks(const void* source) {
     std::lock_guard lock(g_sinksMutex);
     const auto it = SinkTable().find(source);
@@ -217,6 +237,18 @@ std::vector<RE::BSTEventDetail::SinkBase*> OtherSinks(const void* source) {
     return others;
 }
 
+void Unregister(const void* source, RE::BSTEventDetail::SinkBase* sink) {
+    std::lock_guard lock(g_sinksMutex);
+    const auto it = SinkTable().find(source);
+    if (it != SinkTable().end()) {
+        std::erase(it->second, sink);
+    }
+}
+
+void Register(void* source, RE::BSTEventDetail::SinkBase* sink) {
+    AddSink(source, sink);
+}
+
 void Raise(Kind kind, const void* source, const void* eventData) {
     RaiseSized(kind, source, eventData, kKinds[static_cast<std::size_t>(kind)].size);
 }
@@ -224,9 +256,14 @@ void Raise(Kind kind, const void* source, const void* eventData) {
 void RaiseSized(Kind kind, const void* source, const void* eventData, std::size_t size) {
     const std::size_t outer = g_eventSize;
     g_eventSize = size;
+    // Only as many dispatches are recorded as are kept.
+    const bool kept = [] {
+        std::lock_guard lock(g_dispatchMutex);
+        return g_dispatches.size() < kDispatchesKept;
+    }();
     Dispatch dispatch{kind, {}};
     for (auto* sink : Sinks(source)) {
-        {
+        if (kept) {
             std::lock_guard lock(g_sinksMutex);
             dispatch.reached.push_back(SinkName(sink));
         }
@@ -240,6 +277,9 @@ void RaiseSized(Kind kind, const void* source, const void* eventData, std::size_
         }
     }
     g_eventSize = outer;
+    if (!kept) {
+        return;
+    }
     std::lock_guard lock(g_dispatchMutex);
     if (g_dispatches.size() < kDispatchesKept) {
         g_dispatches.push_back(std::move(dispatch));

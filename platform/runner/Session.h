@@ -2,7 +2,10 @@
 
 // A session of the simulated game after the plugin is loaded: the host's
 // data-loaded message, then frames, with console lines typed and menus opened
-// and closed along the way.
+// and closed along the way, and the world's causes of the game's events done at
+// chosen frames.
+
+#include "Happenings.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -23,6 +26,8 @@ struct SessionOptions {
     // Quests (form IDs) whose start-up script waits in a latent call that
     // never returns, from the first frame on.
     std::vector<std::uint32_t> stalledQuests;
+    // Done at their frames, before the frame runs, in the order given.
+    std::vector<Happening> happenings;
     // Printed, with the message boxes, when the plugin ends the game process
     // during the session.
     std::filesystem::path logFile;

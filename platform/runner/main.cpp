@@ -1,6 +1,7 @@
 // korrelind-game: runs the plugin in the simulated game and tells what it did.
 
 #include "Game.h"
+#include "Happenings.h"
 #include "Host.h"
 #include "KWinControl.h"
 #include "Saves.h"
@@ -38,6 +39,7 @@ struct Args {
     std::string selectSave;
     std::vector<std::string> plays;
     std::vector<std::string> scenes;
+    std::vector<runner::Happening> happenings;
     bool help = false;
     bool allOn = false;
     std::string error;
@@ -82,6 +84,23 @@ usage: korrelind-game [options]
                    sees (repeatable): grav-jump, near-travel-handscanner,
                    near-travel-surfacemap, distant-travel-handscanner,
                    distant-travel-surfacemap, star-map
+  --load-game FRAME
+                   a save game loads at that frame (before it runs): the
+                   save-load event, LoadingMenu opens, the game-loaded event,
+                   LoadingMenu closes (repeatable)
+  --event NAME@FRAME
+                   at that frame, does in the game's world what makes the
+                   game raise the event NAME (listed below), e.g.
+                   --event PlayerSetWeaponStateEvent@10 (repeatable). For each
+                   --load-game, --event and --crew-line the runner prints
+                   every event the game raised, the sinks its dispatch
+                   reached and what the plugin logged; the follower's weapon
+                   is watched each frame
+  --crew-line TYPE:SUBTYPE@FRAME
+                   at that frame a crew member says a line of that dialogue
+                   type and subtype through the game's crew code, e.g.
+                   --crew-line 1:10@20; the runner tells whether it was let
+                   through or blocked (repeatable)
   --scene NAME     plays one of the scenes listed below after the session and
                    prints, as it goes, what the game and the plugin did
                    (repeatable)
@@ -168,6 +187,14 @@ Args Parse(int argc, char** argv) {
                     a.error = std::string("--scene takes one of the scene names, not ") + v;
                 }
             }
+        } else if (arg == "--load-game" || arg == "--event" || arg == "--crew-line") {
+            if (const char* v = value(arg.c_str())) {
+                runner::Happening happening;
+                a.error = arg == "--load-game" ? runner::ParseLoadGame(v, happening)
+                          : arg == "--event"   ? runner::ParseEvent(v, happening)
+                                               : runner::ParseCrewLine(v, happening);
+                a.happenings.push_back(happening);
+            }
         } else if (arg == "--all-on") {
             a.allOn = true;
         } else if (arg == "--plugin") {
@@ -179,6 +206,14 @@ Args Parse(int argc, char** argv) {
         }
         if (!a.error.empty()) {
             break;
+        }
+    }
+    for (const auto& happening : a.happenings) {
+        if (a.error.empty() && happening.frame >= a.frames) {
+            a.error = "frame " + std::to_string(happening.frame) +
+                      " of --load-game, --event or --crew-line is past "
+                      "the last frame (" +
+                      std::to_string(a.frames - 1) + "; set --frames)";
         }
     }
     return a;
@@ -313,6 +348,14 @@ void SwitchEverythingOn(const std::filesystem::path& gameDir) {
     std::cout << "  --all-on:    every fix and option switched on in Data/SFSE/Plugins/Korrelind.ini\n";
 }
 
+std::string EventUsage() {
+    std::string text = "\nEvents (--event NAME@FRAME) and what the runner does to raise each:\n";
+    for (const auto& cause : runner::EventCauses()) {
+        text += "  " + cause.name + "\n      " + cause.cause + "\n";
+    }
+    return text;
+}
+
 std::string SceneUsage() {
     const auto scenes = runner::SceneList();
     if (scenes.empty()) {
@@ -335,11 +378,11 @@ void Section(const char* title) {
 int main(int argc, char** argv) {
     const Args args = Parse(argc, argv);
     if (args.help) {
-        std::cout << kUsage << SceneUsage();
+        std::cout << kUsage << EventUsage() << SceneUsage();
         return 0;
     }
     if (!args.error.empty()) {
-        std::cerr << "korrelind-game: " << args.error << "\n\n" << kUsage << SceneUsage();
+        std::cerr << "korrelind-game: " << args.error << "\n\n" << kUsage << EventUsage() << SceneUsage();
         return 2;
     }
     const std::string pluginPath = args.plugin.empty() ? DefaultPluginPath(argv[0]) : args.plugin;
@@ -395,6 +438,7 @@ int main(int argc, char** argv) {
         session.menus = args.menus;
         session.scriptLines = args.scriptLines;
         session.stalledQuests = args.stalledQuests;
+        session.happenings = args.happenings;
         session.logFile = LogFile(gameDir);
         runner::RunSession(session);
         if (!args.selectSave.empty()) {

@@ -14,6 +14,7 @@
 #include "StoryTeller.h"
 #include "Ui.h"
 #include "World.h"
+#include "WorldEvents.h"
 
 #include <algorithm>
 #include <chrono>
@@ -265,11 +266,14 @@ void RunSession(const SessionOptions& options) {
     std::vector<ConsoleRecord> console;
     std::vector<ScriptRecord> scripts;
     FrameRecord record;
-    // The watchdog waits for a loaded save: its loading screen opens and
-    // closes before play.
+    if (!options.happenings.empty()) {
+        SetUpWorld(options.logFile, std::cout);
+    }
+    // The watchdog waits for a loaded save, which a save game loading through
+    // the game gives it.
     if (!options.stalledQuests.empty()) {
-        game::ui::Open("LoadingMenu");
-        game::ui::Close("LoadingMenu");
+        game::world::LoadSaveGame();
+        std::cout << "  before the frames: a save game loads (the quest watchdog waits for one)\n";
     }
     const auto stalled = StallQuests(options.stalledQuests);
     auto change = [&](const std::string& name, bool open) {
@@ -305,6 +309,11 @@ void RunSession(const SessionOptions& options) {
         if (frame == openAt) {
             menus(true);
         }
+        for (const auto& happening : options.happenings) {
+            if (happening.frame == frame) {
+                Happen(happening, frame, std::cout);
+            }
+        }
         const auto before = game::ClockReads();
         game::frames::RunFrame();
         const auto reads = game::ClockReads() - before;
@@ -330,6 +339,9 @@ void RunSession(const SessionOptions& options) {
             menus(false);
         }
         LetAwakeWorkersFinish();
+        if (!options.happenings.empty()) {
+            WatchFollower(frame, std::cout);
+        }
     }
     if (options.frames == 0 && !options.consoleLines.empty()) {
         for (const auto& line : options.consoleLines) {
@@ -342,6 +354,9 @@ void RunSession(const SessionOptions& options) {
     PrintStalledQuests(stalled);
     PrintFrames(record, scaleBefore);
     PrintThreads();
+    if (!options.happenings.empty()) {
+        PrintWorldSummary(std::cout);
+    }
 }
 
 } // namespace runner

@@ -3,6 +3,7 @@
 // main or pause menu is open.
 
 #include "Helpers/Logging.h"
+#include "Helpers/Menus.h"
 #include "Helpers/References.h"
 #include "Main/Main.h"
 #include "RE/Actor.h"
@@ -33,8 +34,7 @@ RE::TESObjectREFR* GetShipOfInterior(RE::TESObjectREFR* theRef) {
 // The name is the kit's own fixed string, released when the query is done, so
 // asking leaves the game's string pool as it was.
 bool IsMenuOpen(const char* menuName) {
-    const RE::BSFixedString name(menuName);
-    return UISingleton->IsMenuOpen(name);
+    return ::IsMenuOpen(menuName, UISingleton);
 }
 
 void HandleTESCellFullyLoadedEvent(RE::TESObjectCELL* theCell) {

@@ -212,31 +212,48 @@ std::optional<Refusal> ReadFormTarget(const char* compiledParams, FormTarget& ta
     return std::nullopt;
 }
 
+// The shared steps of the two bound-object commands up to the form's
+// script handle; a refusal is logged and printed as the command's own.
+struct BoundObjectsTarget : FormTarget {
+    std::string formID;
+    std::uint64_t handle = 0;
+};
+
+bool OpenBoundObjectsTarget(const char* command, Needs needs, const char* compiledParams, const char* action,
+                            const Log::Caller& caller, ScriptEngineAccess& access, BoundObjectsTarget& target) {
+    auto refusal = OpenScriptEngine(command, needs, access);
+    if (!refusal) {
+        refusal = ReadFormTarget(compiledParams, target);
+    }
+    if (refusal) {
+        LOG_ERROR_AS(caller, "{}", refusal->logLine);
+        return Refused(refusal->consoleLine);
+    }
+    if (target.silent) {
+        LOG_INFO_AS(caller, "abSilent == true, will suppress ConsoleLog");
+    }
+    LOG_INFO_AS(caller, "{} {}", action, GetFormDescription(target.form));
+    target.formID = GetFormIDHexString(target.form);
+    target.handle = GetPapyrusHandle(target.form, target.form->GetFormType());
+    if (target.handle == 0) {
+        LOG_ERROR_AS(caller, "handle == 0");
+        return Refused(fmt::format("ERROR: form with FormID '{}' has no Papyrus handle.", target.formID));
+    }
+    return true;
+}
+
 } // namespace
 
 bool RemoveAllBoundScriptObjectsCommand(const RE::SCRIPT_PARAMETER*, const char* compiledParams, RE::TESObjectREFR*,
                                         RE::TESObjectREFR*, RE::Script*, RE::ScriptLocals*, float*, std::uint32_t*) {
     ScriptEngineAccess access;
-    FormTarget target;
-    auto refusal = OpenScriptEngine("RemoveAllBoundScriptObjects", Needs::BindInterface, access);
-    if (!refusal) {
-        refusal = ReadFormTarget(compiledParams, target);
+    BoundObjectsTarget target;
+    if (!OpenBoundObjectsTarget("RemoveAllBoundScriptObjects", Needs::BindInterface, compiledParams,
+                                "removing bound objects from parsed parameter Form", LOG_CALLER, access, target)) {
+        return false;
     }
-    if (refusal) {
-        LOG_ERROR("{}", refusal->logLine);
-        return Refused(refusal->consoleLine);
-    }
-    if (target.silent) {
-        LOG_INFO("abSilent == true, will suppress ConsoleLog");
-    }
-    LOG_INFO("removing bound objects from parsed parameter Form {}", GetFormDescription(target.form));
-    const std::string formID = GetFormIDHexString(target.form);
-    const std::uint64_t handle = GetPapyrusHandle(target.form, target.form->GetFormType());
-    if (handle == 0) {
-        LOG_ERROR("handle == 0");
-        return Refused(fmt::format("ERROR: form with FormID '{}' has no Papyrus handle.", formID));
-    }
-    access.bindInterface->RemoveAllBoundObjects(handle);
+    const std::string& formID = target.formID;
+    access.bindInterface->RemoveAllBoundObjects(target.handle);
     if (!target.silent) {
         PrintToConsole(
             fmt::format("RemoveAllBoundScriptObjects >> form {} no longer has bound Papyrus objects.", formID));
@@ -247,26 +264,13 @@ bool RemoveAllBoundScriptObjectsCommand(const RE::SCRIPT_PARAMETER*, const char*
 bool ResetAllBoundScriptObjectsCommand(const RE::SCRIPT_PARAMETER*, const char* compiledParams, RE::TESObjectREFR*,
                                        RE::TESObjectREFR*, RE::Script*, RE::ScriptLocals*, float*, std::uint32_t*) {
     ScriptEngineAccess access;
-    FormTarget target;
-    auto refusal = OpenScriptEngine("ResetAllBoundScriptObjects", Needs::Machine, access);
-    if (!refusal) {
-        refusal = ReadFormTarget(compiledParams, target);
+    BoundObjectsTarget target;
+    if (!OpenBoundObjectsTarget("ResetAllBoundScriptObjects", Needs::Machine, compiledParams,
+                                "resetting bound objects on parsed parameter Form", LOG_CALLER, access, target)) {
+        return false;
     }
-    if (refusal) {
-        LOG_ERROR("{}", refusal->logLine);
-        return Refused(refusal->consoleLine);
-    }
-    if (target.silent) {
-        LOG_INFO("abSilent == true, will suppress ConsoleLog");
-    }
-    LOG_INFO("resetting bound objects on parsed parameter Form {}", GetFormDescription(target.form));
-    const std::string formID = GetFormIDHexString(target.form);
-    const std::uint64_t handle = GetPapyrusHandle(target.form, target.form->GetFormType());
-    if (handle == 0) {
-        LOG_ERROR("handle == 0");
-        return Refused(fmt::format("ERROR: form with FormID '{}' has no Papyrus handle.", formID));
-    }
-    access.vm->ResetAllBoundObjects(handle);
+    const std::string& formID = target.formID;
+    access.vm->ResetAllBoundObjects(target.handle);
     if (!target.silent) {
         PrintToConsole(fmt::format(
             "ResetAllBoundScriptObjects >> all Papyrus bound object should have been reset on form {}.", formID));

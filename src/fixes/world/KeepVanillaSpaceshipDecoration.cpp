@@ -167,18 +167,20 @@ std::string GetItemDestinationDescription(int kind) {
     }
 }
 
-void DisableSpacesuitEditorItemMover() {
-    switch (SwitchTransfer(kTransferOff, kTransferOn)) {
+namespace {
+
+// Both switches report alike, each line naming the switch and logged as its own.
+void ReportTransferSwitch(SwitchResult result, const char* doneLine, const char* name, const Log::Caller& caller) {
+    switch (result) {
     case SwitchResult::kWritten:
-        LOG_INFO("MiscItem Cargo transfer is disabled");
+        LOG_INFO_AS(caller, "{}", doneLine);
         break;
     case SwitchResult::kUnexpected:
-        LOG_ERROR("unexpected bytes at SpaceshipEditorExitItemMoverHandler (DisableSpacesuitEditorItemMover)");
+        LOG_ERROR_AS(caller, "unexpected bytes at SpaceshipEditorExitItemMoverHandler ({})", name);
         break;
     case SwitchResult::kWriteFailed: {
-        const std::string text =
-            "signature mismatch at SpaceshipEditorExitItemMoverHandler (DisableSpacesuitEditorItemMover)";
-        LOG_ERROR("{}", text);
+        const std::string text = fmt::format("signature mismatch at SpaceshipEditorExitItemMoverHandler ({})", name);
+        LOG_ERROR_AS(caller, "{}", text);
         ShowPluginMessageBox(text, true);
         break;
     }
@@ -188,25 +190,16 @@ void DisableSpacesuitEditorItemMover() {
     }
 }
 
+} // namespace
+
+void DisableSpacesuitEditorItemMover() {
+    ReportTransferSwitch(SwitchTransfer(kTransferOff, kTransferOn), "MiscItem Cargo transfer is disabled",
+                         "DisableSpacesuitEditorItemMover", LOG_CALLER);
+}
+
 void EnableSpacesuitEditorItemMover() {
-    switch (SwitchTransfer(kTransferOn, kTransferOff)) {
-    case SwitchResult::kWritten:
-        LOG_INFO("MiscItem Cargo transfer is reenabled");
-        break;
-    case SwitchResult::kUnexpected:
-        LOG_ERROR("unexpected bytes at SpaceshipEditorExitItemMoverHandler (EnableSpacesuitEditorItemMover)");
-        break;
-    case SwitchResult::kWriteFailed: {
-        const std::string text =
-            "signature mismatch at SpaceshipEditorExitItemMoverHandler (EnableSpacesuitEditorItemMover)";
-        LOG_ERROR("{}", text);
-        ShowPluginMessageBox(text, true);
-        break;
-    }
-    case SwitchResult::kNotChecked:
-    case SwitchResult::kAlready:
-        break;
-    }
+    ReportTransferSwitch(SwitchTransfer(kTransferOn, kTransferOff), "MiscItem Cargo transfer is reenabled",
+                         "EnableSpacesuitEditorItemMover", LOG_CALLER);
 }
 
 bool HasCantMoveClutterToCargoKeyword(RE::TESObjectREFR* theRef) {
