@@ -8,6 +8,7 @@
 #include "WinServices.h"
 
 #include "SFSE/SFSE.h"
+#include "core/RuntimeGuard.h"
 
 #include <cstdint>
 #include <cstring>
@@ -33,10 +34,11 @@ inline void WriteCode(std::uintptr_t site, const std::vector<std::uint8_t>& byte
 }
 
 // The post-data-load work registers the plugin's sinks; twice would register
-// them twice, so every benchmark that needs it shares this one delivery.
+// them twice, so it is delivered only while the data has not loaded.
 inline void LoadGameDataOnce() {
-    static const bool loaded = host::SendMessage(SFSE::MessagingInterface::kPostDataLoad) >= 0;
-    (void)loaded;
+    if (!bGameDataLoaded) {
+        host::SendMessage(SFSE::MessagingInterface::kPostDataLoad);
+    }
 }
 
 } // namespace bench
