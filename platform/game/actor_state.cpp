@@ -158,7 +158,9 @@ bool GraphVariableBool(void* holder, const RE::BSFixedString* name, bool* out) {
 
 void SetSkinToneImpl(RE::Actor* actor, std::uint8_t index) {
     Record(kSetSkinToneId, {Arg(actor), index});
-    if (actor != nullptr && actor->baseObject != nullptr) {
+    // The tone already there is left as it is: a script thread may be reading it.
+    if (actor != nullptr && actor->baseObject != nullptr &&
+        static_cast<RE::TESNPC*>(actor->baseObject)->skinToneIndex != index) {
         static_cast<RE::TESNPC*>(actor->baseObject)->skinToneIndex = index;
     }
 }
