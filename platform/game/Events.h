@@ -129,8 +129,10 @@ void Register(void* source, RE::BSTEventDetail::SinkBase* sink);
 void Raise(Kind kind, const void* source, const void* eventData);
 // The same with the event's own size, which the game's sinks record.
 void RaiseSized(Kind kind, const void* source, const void* eventData, std::size_t size);
+// The event a source raises (the menu event for any other).
+Kind KindOf(const void* source);
 template <class Event> void Send(RE::BSTEventSource<Event>* source, const Event& event) {
-    RaiseSized(Kind::MenuOpenCloseEvent, source, &event, sizeof(Event));
+    RaiseSized(KindOf(source), source, &event, sizeof(Event));
 }
 
 // ---- the game's own sinks ----

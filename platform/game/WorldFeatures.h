@@ -55,6 +55,8 @@ void SetScannables(const std::vector<RE::TESObjectREFR*> refs);
 std::vector<RE::TESObjectREFR*> RunScannerUpdate();
 // Every highlight the game started, in order (reference, the scanned flag).
 std::vector<std::pair<RE::TESObjectREFR*, int>> Highlights();
+// Forgets the highlights started so far (a long run of updates).
+void ClearHighlights();
 // The scanner's is-scannable query, as its menu asks it.
 bool AskIsScannable(RE::TESObjectREFR* ref);
 // The game's own answer of the query (true unless set otherwise).

@@ -211,6 +211,15 @@ void* SourceOf(Kind kind) {
     return g_sources[static_cast<std::size_t>(kind)];
 }
 
+Kind KindOf(const void* source) {
+    for (std::size_t i = 0; i < kGetterCount; ++i) {
+        if (source != nullptr && g_sources[i] == source) {
+            return static_cast<Kind>(i);
+        }
+    }
+    return Kind::MenuOpenCloseEvent;
+}
+
 std::vector<RE::BSTEventDetail::SinkBase*> Sinks(const void* source) {
     std::lock_guard lock(g_sinksMutex);
     const auto it = SinkTable().find(source);

@@ -85,10 +85,22 @@ std::map<const void*, FormExtras>& Extras() {
     return extras;
 }
 
+// A report asks several of these for one form in a row: the last form found
+// is kept (entries are never erased, so the address stays good).
 FormExtras* ExtrasOf(const void* form) {
+    thread_local const void* lastForm = nullptr;
+    thread_local FormExtras* lastExtras = nullptr;
+    if (form != nullptr && form == lastForm) {
+        return lastExtras;
+    }
     auto& e = Extras();
     const auto it = e.find(form);
-    return it == e.end() ? nullptr : &it->second;
+    if (it == e.end()) {
+        return nullptr;
+    }
+    lastForm = form;
+    lastExtras = &it->second;
+    return lastExtras;
 }
 
 std::uint8_t FormTypeSlot(const RE::TESForm* form) {

@@ -162,6 +162,9 @@ std::uint32_t* PlaceAtMe(std::uint32_t* handleSlot, RE::TESObjectREFR* place, RE
     }
     auto* placed = world::CreateReference(formID, base, place->position);
     world::SetLoaded(placed, true);
+    // A placed reference comes with its extra-data list, where the game keeps
+    // its name override among others.
+    world::EnsureExtraDataList(placed);
     if (place->parentCell != nullptr) {
         AddToCell(place->parentCell, placed);
     }

@@ -396,6 +396,11 @@ std::vector<std::pair<RE::TESObjectREFR*, int>> Highlights() {
     return S().highlights;
 }
 
+void ClearHighlights() {
+    std::lock_guard lock(WorldMutex());
+    S().highlights.clear();
+}
+
 bool AskIsScannable(RE::TESObjectREFR* ref) {
     using Fn = bool (*)(RE::TESObjectREFR*);
     return reinterpret_cast<Fn>(Address(kIsScannableId))(ref);

@@ -12,6 +12,7 @@
 #include "core/RuntimeGuard.h"
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -208,8 +209,11 @@ TEST_F(Watchdog, AStackDumpOnAnotherThreadWhileFramesRun) {
     std::thread dumper([&done] {
         using Dump = void (*)();
         const auto dump = reinterpret_cast<Dump>(game::Address(scripts::kDumpAllStacksId));
+        // Dumps come often but not back to back, as in the game: a dumper that
+        // never lets go would only keep the frame step's try of the lock failing.
         while (!done.load()) {
             dump();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     });
     const auto t0 = FirstFrame();

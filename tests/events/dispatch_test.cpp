@@ -3,6 +3,8 @@
 
 #include "EventsFixture.h"
 
+#include "Ships.h"
+
 #include <functional>
 
 namespace {
@@ -205,6 +207,21 @@ TEST_F(Dispatch, EverySinkAnswersContinueEvenWhenItsHandlerDoesNothing) {
         game::events::Raise(kind, game::events::SourceOf(kind), nothing);
         EXPECT_EQ(game::events::Received(behind), 1) << game::events::Name(kind);
     }
+}
+
+TEST_F(Dispatch, AnEventSentOnASourceIsRecordedAsThatSourcesEvent) {
+    StartWithEverySink();
+    game::events::ClearDispatches();
+    // The simulated ships area sends its events by type, not by kind.
+    game::ships::RaiseHomeShipSet(ship_);
+    game::ships::RaisePlayerModifiedShip();
+    const auto dispatches = game::events::Dispatches();
+    ASSERT_EQ(dispatches.size(), 2u);
+    EXPECT_EQ(dispatches[0].kind, Kind::HomeShipSetEvent);
+    EXPECT_EQ(dispatches[0].reached,
+              (std::vector<std::string>{"the game's sink", "Events::Korrelind_HomeShipSetEventClass"}));
+    EXPECT_EQ(dispatches[1].kind, Kind::PlayerModifiedShipEvent);
+    EXPECT_EQ(game::events::KindOf(game::events::SourceOf(Kind::MenuOpenCloseEvent)), Kind::MenuOpenCloseEvent);
 }
 
 } // namespace

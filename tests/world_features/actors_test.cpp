@@ -263,4 +263,20 @@ TEST_F(AIUpdates, ABusyLockLetsNoActorUpdate) {
     EXPECT_FALSE(Has(updated, actor));
 }
 
+TEST_F(AIUpdates, ALoopOverManyListedActorsResolvesEachHandleAFewTimesNotOncePerActor) {
+    StartLimiter();
+    constexpr std::uint32_t kActors = 60;
+    for (std::uint32_t i = 0; i < kActors; ++i) {
+        ActorAt(0x00810001 + i, 100.0F + static_cast<float>(i), cell_);
+    }
+    EXPECT_EQ(ai::RunAIUpdate().size(), kActors);
+    game::AdvanceMs(2100);
+    constexpr std::uint64_t kLookupByHandleId = 72986;
+    game::ResetCalls(kLookupByHandleId);
+    EXPECT_EQ(ai::RunAIUpdate().size(), kActors);
+    // The game's loop looks each actor up once; the limiter checks the listed
+    // ones once per millisecond and the one it uses before reading it.
+    EXPECT_LE(game::Calls(kLookupByHandleId), static_cast<int>(4 * kActors));
+}
+
 } // namespace

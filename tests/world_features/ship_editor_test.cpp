@@ -9,6 +9,10 @@
 #include "ScriptEngine.h"
 #include "Ships.h"
 #include "Ui.h"
+#include "WorldEvents.h"
+
+#include "Helpers/Descriptions.h"
+#include "settings/SettingsVariables.h"
 
 #include "RE/ExtraData.h"
 
@@ -196,6 +200,86 @@ TEST_F(ShipEditor, WithoutAHomeShipNothingIsMoved) {
     ships::RunExitItemMover();
     EXPECT_TRUE(game::scripts::Queued().empty());
     EXPECT_TRUE(ships::InCell(interior_, placed));
+}
+
+struct DestinationCase {
+    const char* name;
+    bool companion; // a current companion is with the player
+    bool toCompanion;
+};
+const DestinationCase kDestinationCases[] = {
+    {"TheCompanionTakesThem", true, true},
+    {"WithoutACompanionTheCargoTakesThem", false, false},
+};
+
+class Destination : public ShipEditor, public testing::WithParamInterface<DestinationCase> {};
+
+TEST_P(Destination, WithTheCompanionOptionPlacedItemsGoToTheCompanionWhenThereIsOne) {
+    const auto& c = GetParam();
+    StartShip({{"bSpaceshipDecorationMoveToCurrentCompanionInventory", "1"}});
+    RE::Actor* companion = nullptr;
+    if (c.companion) {
+        companion = world::CreateActor(0x00730001, world::CreateNPC(0x00730101));
+        world::SetTeammate(companion, true);
+        world::SetLoaded(companion, true);
+        world::AddToFaction(companion, game::forms::Find(0x00023C01));
+        world::SetHighActorHandles({world::HandleOf(companion)});
+    }
+    auto* placed = Item(0x00710002, 40, false);
+    game::ui::Open("SpaceshipEditorMenu");
+    ships::RaiseShipEditorConfirm();
+    ships::RunExitItemMover();
+    EXPECT_EQ(game::scripts::RunQueued(), 1);
+    game::ui::Close("SpaceshipEditorMenu");
+
+    const auto moved = std::vector<RE::TESBoundObject*>{placed->baseObject};
+    EXPECT_EQ(ships::Contents(ship_), c.toCompanion ? std::vector<RE::TESBoundObject*>{} : moved);
+    if (companion != nullptr) {
+        EXPECT_EQ(ships::Contents(companion), c.toCompanion ? moved : std::vector<RE::TESBoundObject*>{});
+    }
+    const std::string item = GetReferenceDescription(placed);
+    const std::string destination = c.toCompanion
+                                        ? "the inventory of the current Companion " + GetReferenceDescription(companion)
+                                        : "the Cargo of Homeship " + GetReferenceDescription(ship_);
+    EXPECT_TRUE(LogHas("[info] [CanItemBePlacedInContainer]    -->   moved player placed inventory item " + item +
+                       " to " + destination))
+        << LogText();
+    EXPECT_EQ(LogHas("[info] [CanItemBePlacedInContainer]    -->   CurrentCompanionActor is nullptr and "
+                     "MoveSpaceshipDecorationToCurrentCompanionInventory is enabled, will move item player placed "
+                     "item " +
+                     item + " to the Cargo of Homeship " + GetReferenceDescription(ship_) + " instead."),
+              !c.companion);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Destination, testing::ValuesIn(kDestinationCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ShipEditor, AReloadThatTurnsTheFeatureOnAfterALoadWithoutItWritesNoGameCode) {
+    Start({{"bKeepVanillaSpaceshipDecoration", "0"}});
+    WriteSettings("KorrelindCustom.ini", "[Settings]\nbDebugReloadINIOnLoadGameEvent=1\n"
+                                         "bKeepVanillaSpaceshipDecoration=1\n");
+    world::LoadSaveGame();
+    ASSERT_TRUE(bKeepVanillaSpaceshipDecoration);
+    game::scripts::SetHandlePolicyPresent(true);
+    interior_ = ships::CreateInteriorCell(0x00700001);
+    ship_ = ships::CreateShip(0x00700002, interior_);
+    ships::RaiseHomeShipSet(ship_);
+    ships::Enter(interior_);
+    auto* placed = Item(0x00710002, 40, false);
+    auto* clutter = Item(0x00710003, 40, true);
+
+    game::ui::Open("SpaceshipEditorMenu");
+    ships::RaiseShipEditorConfirm();
+    EXPECT_EQ(SwitchByte(), 0x01);
+    ships::RunExitItemMover();
+    game::ui::Close("SpaceshipEditorMenu");
+    // The game's own transfer ran: both items are in the cargo, nothing was queued.
+    EXPECT_TRUE(InCargo(placed));
+    EXPECT_TRUE(InCargo(clutter));
+    EXPECT_TRUE(game::scripts::Queued().empty());
+    EXPECT_TRUE(LinesOf("DisableSpacesuitEditorItemMover").empty());
+    EXPECT_TRUE(LinesOf("EnableSpacesuitEditorItemMover").empty());
+    EXPECT_TRUE(LogHas("[info] [ClearAndRemoveAllStoredTempPlayerPlacedItems] removed [0/0] stored temp item refs"));
 }
 
 } // namespace

@@ -367,6 +367,20 @@ AIUpdateVerdict GetActorUpdateVerdict(RE::Actor* actor, std::uint32_t expectedFo
     return AIUpdateVerdict::kMaxDistanceExceeded;
 }
 
+namespace {
+
+// Re-resolving the handle of every listed actor on every call made the game's loop
+// cost grow with the square of its actors; stale entries are dropped at most once
+// per millisecond instead, and the one entry a call uses is checked before it is read.
+std::chrono::steady_clock::time_point LastListCheckTime{};
+
+bool IsLiveSupportedEntry(const AIUpdateActor& entry) {
+    return GetRefByHandle(entry.handle) == entry.actor &&
+           IsSupportedActor(entry.actor) == SupportedActorResult::kSupported;
+}
+
+} // namespace
+
 } // namespace DelayedAIUpdate
 
 bool TargetFuncStruct::IsDead(RE::Actor* actor, bool a2) {
@@ -387,16 +401,16 @@ bool TargetFuncStruct::IsDead(RE::Actor* actor, bool a2) {
     }
     // An entry whose handle no longer names its actor was freed or reused: its
     // pointer is not read again.
-    std::erase_if(AIUpdateActors, [](const AIUpdateActor& entry) {
-        return GetRefByHandle(entry.handle) != entry.actor ||
-               IsSupportedActor(entry.actor) != SupportedActorResult::kSupported;
-    });
+    const auto now = WinServices::SteadyNow();
+    if (GetElapsedMilliseconds(LastListCheckTime, now) >= 1) {
+        LastListCheckTime = now;
+        std::erase_if(AIUpdateActors, [](const AIUpdateActor& entry) { return !IsLiveSupportedEntry(entry); });
+    }
     float distance = 0.0F;
     std::uint32_t raceFormID = 0;
     if (MustAlwaysUpdateActor(actor, distance, raceFormID)) {
         return RealIsDead(actor, a2);
     }
-    const auto now = WinServices::SteadyNow();
     const std::int32_t phaseTime = iEngineLoadOptimizerAIUpdateMaxUpdatePhaseTime;
     bool newPhase = false;
     if (phaseTime > 0 && GetElapsedMilliseconds(PhaseStartTime, now) > phaseTime) {
@@ -405,8 +419,12 @@ bool TargetFuncStruct::IsDead(RE::Actor* actor, bool a2) {
         newPhase = true;
     }
     const bool logging = Logging();
-    const auto found = std::find_if(AIUpdateActors.begin(), AIUpdateActors.end(),
-                                    [actor](const AIUpdateActor& entry) { return entry.actor == actor; });
+    auto found = std::find_if(AIUpdateActors.begin(), AIUpdateActors.end(),
+                              [actor](const AIUpdateActor& entry) { return entry.actor == actor; });
+    if (found != AIUpdateActors.end() && !IsLiveSupportedEntry(*found)) {
+        AIUpdateActors.erase(found);
+        found = AIUpdateActors.end();
+    }
     if (found != AIUpdateActors.end()) {
         const std::size_t position = static_cast<std::size_t>(found - AIUpdateActors.begin()) + 1;
         const std::int64_t elapsed = GetElapsedMilliseconds(found->lastUpdate, now);
