@@ -195,11 +195,11 @@ bool IsBusyRebuilding() {
 
 bool InVisibleList(std::uint32_t handle) {
     const auto* main = static_cast<const RE::MainCustom*>(MainCustomSingleton);
-    if (main == nullptr || main->visible == nullptr) {
+    if (main == nullptr || main->sortedVisibleHighActorHandles == nullptr) {
         return false;
     }
-    for (std::uint32_t i = 0; i < main->visibleCount; ++i) {
-        if (RE::MainCustom::HandleOf(main->visible[i]) == handle) {
+    for (std::uint32_t i = 0; i < main->sortedVisibleHighActorCount; ++i) {
+        if (main->sortedVisibleHighActorHandles[i].handle == handle) {
             return true;
         }
     }

@@ -173,9 +173,9 @@ void TargetFuncStruct::FuncHighlightsAndAllowsScanningObject(std::uint64_t a1) {
     std::vector<RE::TESObjectREFR*> Highlightables;
 
     if (const auto* main = static_cast<const RE::MainCustom*>(MainCustomSingleton);
-        main != nullptr && main->visible != nullptr) {
-        for (std::uint32_t i = 0; i < main->visibleCount && !Full(Highlightables, max); ++i) {
-            auto* ref = GetRefByHandle(RE::MainCustom::HandleOf(main->visible[i]));
+        main != nullptr && main->sortedVisibleHighActorHandles != nullptr) {
+        for (std::uint32_t i = 0; i < main->sortedVisibleHighActorCount && !Full(Highlightables, max); ++i) {
+            auto* ref = GetRefByHandle(main->sortedVisibleHighActorHandles[i].handle);
             if (ref != nullptr && ref->formType == kActorFormType) {
                 TryToQueueActorForHighlight(static_cast<RE::Actor*>(ref), Highlightables, false);
             }
