@@ -8,20 +8,11 @@
 #include "RE/TESObjectREFR.h"
 
 #include <cctype>
-#include <iomanip>
-#include <sstream>
 
 namespace {
 constexpr std::uint64_t kFormTypeTableId = 761416;
 constexpr std::uint64_t kFullNameNativeId = 86218;
 constexpr std::size_t kFormTypeEntrySize = 16;
-
-std::string Upper(std::string text) {
-    for (auto& c : text) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return text;
-}
 
 // The override's text and its pool length, copied while the list is locked.
 struct OverrideText {
@@ -72,11 +63,11 @@ std::string GetAddressAsHex(std::uint64_t address, bool relative) {
     if (relative) {
         const auto offset = static_cast<std::int64_t>(address - static_cast<std::uint64_t>(GameModuleHandle));
         if (offset > 0) {
-            return "Starfield.exe + 0x" + Upper(fmt::format("{:x}", offset));
+            return fmt::format("Starfield.exe + 0x{:X}", offset);
         }
         LOG_ERROR("calculated offset <= 0 --> [{}]", offset);
     }
-    return Upper(fmt::format("{:x}", address));
+    return fmt::format("{:X}", address);
 }
 
 std::string GetCommandAddressAsHex(const void* pointer) {
@@ -128,9 +119,7 @@ std::string FormIDToHexString(std::uint32_t formID) {
     if (formID == 0) {
         return {};
     }
-    std::ostringstream out;
-    out << std::setw(8) << std::setfill('0') << std::right << Upper(fmt::format("{:x}", formID));
-    return out.str();
+    return fmt::format("{:08X}", formID);
 }
 
 std::string GetFormIDHexString(RE::TESForm* theForm) {

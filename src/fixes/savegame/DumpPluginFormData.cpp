@@ -15,6 +15,7 @@
 #include "RE/TESFile.h"
 #include "RE/TESObjectREFR.h"
 
+#include <array>
 #include <cstring>
 #include <exception>
 #include <fstream>
@@ -27,19 +28,28 @@ namespace {
 const std::string kConsolePrefix = "Korrelind: Dump Plugin Form Data --> ";
 
 // "name | type" of one of a form's files; {none} and -1 stand for no file.
-std::string FileText(RE::TESPackedFile* file) {
+void AppendFileText(std::string& text, RE::TESPackedFile* file) {
     if (file == nullptr) {
-        return "{none} | -1";
+        text += "{none} | -1";
+        return;
     }
     const std::size_t length = ::strnlen(file->fileName, sizeof(file->fileName));
-    const std::string name = length == 0 ? "{none}" : std::string(file->fileName, length);
-    return name + " | " + GetPluginTypeName(file);
+    if (length == 0) {
+        text += "{none}";
+    } else {
+        text.append(file->fileName, length);
+    }
+    text += " | ";
+    text += GetPluginTypeName(file);
 }
 
 // " [Source: name | type] [Override: name | type]" of the form.
-std::string FilesText(RE::TESForm* form) {
-    return " [Source: " + FileText(GetTESFileByModIndex(&form->modIndex, true)) +
-           "] [Override: " + FileText(GetTESFileByModIndex(&form->modIndex, false)) + "]";
+void AppendFilesText(std::string& text, RE::TESForm* form) {
+    text += " [Source: ";
+    AppendFileText(text, GetTESFileByModIndex(&form->modIndex, true));
+    text += "] [Override: ";
+    AppendFileText(text, GetTESFileByModIndex(&form->modIndex, false));
+    text += "]";
 }
 
 } // namespace
@@ -67,7 +77,9 @@ void DumpPluginFormData() {
             LOG_ERROR("FormMap is empty");
             return;
         }
-        std::map<std::string, std::uint64_t> typeCounts;
+        // Counted by type code in the walk; named and sorted by name after it.
+        std::array<std::uint64_t, 256> countsByType{};
+        std::array<std::int8_t, 256> typeNamed{}; // 0 not asked yet, 1 named, -1 nameless
         std::uint64_t number = 0;
         for (std::uint32_t i = 0; i < map->slotCount; ++i) {
             const RE::FormMapSlot& slot = map->slots[i];
@@ -81,22 +93,39 @@ void DumpPluginFormData() {
                 continue;
             }
             const std::string description = GetFormDescription(form, true, true, true, true);
-            text += "(" + std::to_string(entry) + ") --> TESForm " + description + FilesText(form);
-            const std::string type = GetFormTypeName(form->formType);
-            if (type.empty()) {
+            text += "(";
+            text += std::to_string(entry);
+            text += ") --> TESForm ";
+            text += description;
+            AppendFilesText(text, form);
+            // A type's name comes from the game's table, the same for every form of the type.
+            auto& named = typeNamed[form->formType];
+            if (named == 0) {
+                named = GetFormTypeName(form->formType).empty() ? -1 : 1;
+            }
+            if (named < 0) {
                 LOG_ERROR(" ---> sFormType is empty of TESForm {}", description);
             } else {
-                ++typeCounts[type];
+                ++countsByType[form->formType];
             }
             if (form->formType == RE::kREFR || form->formType == RE::kACHR) {
                 RE::TESForm* base = reinterpret_cast<RE::TESObjectREFR*>(form)->baseObject;
                 if (base == nullptr) {
                     LOG_ERROR(" ---> BaseObject is empty of TESForm (reference) {}", description);
                 } else {
-                    text += " | BaseObject --> " + GetFormDescription(base, true, true, true, true) + FilesText(base);
+                    text += " | BaseObject --> ";
+                    text += GetFormDescription(base, true, true, true, true);
+                    AppendFilesText(text, base);
                 }
             }
             text += "\n";
+        }
+        std::map<std::string, std::uint64_t> typeCounts;
+        for (std::size_t code = 0; code < countsByType.size(); ++code) {
+            if (countsByType[code] == 0) {
+                continue;
+            }
+            typeCounts[GetFormTypeName(static_cast<std::uint8_t>(code))] += countsByType[code];
         }
         text += "FormCount...\n";
         for (const auto& [type, count] : typeCounts) {
