@@ -12,6 +12,7 @@
 #include "REL/Relocation.h"
 
 #include <array>
+#include <atomic>
 #include <cctype>
 
 namespace {
@@ -199,8 +200,14 @@ std::uint32_t GetSkinToneIndex(RE::Actor* theActor) {
     if (theActor == nullptr || theActor->baseObject == nullptr) {
         return 0xFFFFFFFF;
     }
-    const std::uint8_t index = static_cast<const RE::TESNPC*>(theActor->baseObject)->skinToneIndex;
+    const std::uint8_t index = ReadSkinToneByte(static_cast<const RE::TESNPC*>(theActor->baseObject));
     return index <= kMaxSkinToneIndex ? index : 0xFFFFFFFF;
+}
+
+std::uint8_t ReadSkinToneByte(const RE::TESNPC* theNPC) {
+    // A plain byte load on the game's processors; relaxed, so the language sees it so too.
+    return std::atomic_ref<std::uint8_t>(const_cast<RE::TESNPC*>(theNPC)->skinToneIndex)
+        .load(std::memory_order_relaxed);
 }
 
 RE::TESNPC* GetFaceNPC(RE::TESNPC* theNPC) {

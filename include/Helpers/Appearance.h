@@ -26,6 +26,9 @@ RE::BGSKeyword* FindFaceAnimKeyword(RE::Actor* theActor, std::string* outEditorI
 // 0 to 8, or 0xFFFFFFFF when there is none.
 std::uint32_t GetSkinToneIndex(RE::Actor* theActor);
 RE::TESNPC* GetFaceNPC(RE::TESNPC* theNPC);
+// The NPC's stored skin-tone byte as it is: scripts queue appearance work on
+// their own threads while the main thread's skin-tone call writes it.
+std::uint8_t ReadSkinToneByte(const RE::TESNPC* theNPC);
 
 bool SetSkinTone(RE::Actor* theActor, std::uint8_t skinToneIndex);
 bool UpdateAppearance(RE::Actor* theActor, bool param02, std::uint32_t flags, bool bRace);

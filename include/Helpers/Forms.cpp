@@ -89,11 +89,18 @@ bool WornHasKeyword(RE::Actor* theActor, RE::BGSKeyword* theKeyword) {
     return result != 0;
 }
 
+RE::BGSKeywordForm* GetKeywordForm(RE::TESForm* theForm) {
+    if (theForm == nullptr) {
+        return nullptr;
+    }
+    return RE::RTDynamicCast<RE::BGSKeywordForm>(theForm, RE::kRTTI_TESForm, RE::kRTTI_BGSKeywordForm);
+}
+
 bool HasKeyword(RE::TESForm* theForm, RE::BGSKeyword* theKeyword) {
     if (theForm == nullptr || theKeyword == nullptr) {
         return false;
     }
-    const auto* keywords = RE::RTDynamicCast<RE::BGSKeywordForm>(theForm, RE::kRTTI_TESForm, RE::kRTTI_BGSKeywordForm);
+    const auto* keywords = GetKeywordForm(theForm);
     if (keywords == nullptr) {
         return false;
     }

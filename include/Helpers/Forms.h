@@ -50,6 +50,8 @@ std::vector<RE::TESTopicInfo*> GetQuestTopicInfos(RE::TESQuest* theQuest);
 // The file name of the last plugin that overrides the form; empty for none.
 std::string GetFormSourcePluginName(RE::TESForm* theForm);
 bool WornHasKeyword(RE::Actor* theActor, RE::BGSKeyword* theKeyword);
+// The form's keyword list (its keyword component), or null for none.
+RE::BGSKeywordForm* GetKeywordForm(RE::TESForm* theForm);
 // Keywords are compared by form ID.
 bool HasKeyword(RE::TESForm* theForm, RE::BGSKeyword* theKeyword);
 // The form with the editor ID, or null.

@@ -150,6 +150,9 @@ inline constexpr std::uint64_t kIsInFactionRecordId = 90002200;
 void SetTeammate(RE::Actor* actor, bool teammate);
 void AddToFaction(RE::Actor* actor, const RE::TESForm* faction);
 void SetMovementState(RE::Actor* actor, std::optional<float> value);
+// What the condition evaluation (100877) answers for that subject, whatever the
+// chosen result (nullopt: the chosen result again).
+void SetConditionAnswer(const RE::Actor* subject, std::optional<bool> answer);
 // The high-process handles of the process lists (any values, 0 and 1 too).
 void SetHighActorHandles(const std::vector<std::uint32_t>& handles);
 // The process-lists object, or lets the singleton pointer be null.

@@ -2,10 +2,12 @@
 
 #include "ActorState.h"
 
+#include "Conversation.h"
 #include "Events.h"
 #include "Game.h"
 #include "World.h"
 
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <set>
@@ -159,12 +161,18 @@ bool GraphVariableBool(void* holder, const RE::BSFixedString* name, bool* out) {
 void SetSkinToneImpl(RE::Actor* actor, std::uint8_t index) {
     Record(kSetSkinToneId, {Arg(actor), index});
     if (actor != nullptr && actor->baseObject != nullptr) {
-        static_cast<RE::TESNPC*>(actor->baseObject)->skinToneIndex = index;
+        // Scripts on their threads read the byte while this runs on the main thread.
+        std::atomic_ref<std::uint8_t>(static_cast<RE::TESNPC*>(actor->baseObject)->skinToneIndex)
+            .store(index, std::memory_order_relaxed);
     }
 }
 
 void UpdateAppearanceImpl(RE::Actor* actor, bool a, std::uint32_t flags, bool b) {
     Record(kUpdateAppearanceId, {Arg(actor), a, flags, b});
+    // The new head is attached, and its event raised, in the next frame.
+    if (actor != nullptr) {
+        talk::ScheduleHeadAttach(actor);
+    }
 }
 
 void UpdateChargenAppearanceImpl(RE::Actor* actor) {
@@ -214,6 +222,7 @@ void SetTalking(RE::Actor* actor, bool talking) {
 void SetDialogueTarget(RE::Actor* actor, RE::Actor* target) {
     std::lock_guard lock(WorldMutex());
     Facts(actor).dialogueTarget = target;
+    talk::SetDialogueTargetHandle(actor, target != nullptr ? world::HandleOf(target) : 0);
 }
 
 void SetInDialogueWithPlayerValue(const RE::TESObjectREFR* ref, std::uint32_t value) {

@@ -183,8 +183,19 @@ void ReleaseInstance(RE::TBO_InstanceData* data) {
     }
 }
 
+std::map<const RE::Actor*, bool>& ConditionAnswers() {
+    static std::map<const RE::Actor*, bool> answers;
+    return answers;
+}
+
 bool Condition(const RE::TESForm* form, const RE::Actor* subject, const RE::Actor* target) {
     Record(kConditionId, {Arg(form), Arg(subject), Arg(target)});
+    {
+        std::lock_guard lock(WorldMutex());
+        if (const auto it = ConditionAnswers().find(subject); it != ConditionAnswers().end()) {
+            return it->second;
+        }
+    }
     return ChosenResult(kConditionId).value_or(0) != 0;
 }
 
@@ -255,6 +266,15 @@ void SetTeammate(RE::Actor* actor, bool teammate) {
 void AddToFaction(RE::Actor* actor, const RE::TESForm* faction) {
     std::lock_guard lock(WorldMutex());
     Actors()[actor].factions.insert(faction);
+}
+
+void SetConditionAnswer(const RE::Actor* subject, std::optional<bool> answer) {
+    std::lock_guard lock(WorldMutex());
+    if (answer) {
+        ConditionAnswers()[subject] = *answer;
+    } else {
+        ConditionAnswers().erase(subject);
+    }
 }
 
 void SetMovementState(RE::Actor* actor, std::optional<float> value) {

@@ -143,6 +143,7 @@ void HandleTESLoadGameEvent() {
             ShowPluginMessageBox(text, true);
             return;
         }
+        std::lock_guard lock(CompanionFacialExpressionFix::RegisteredActorsMutex);
         CompanionFacialExpressionFix::RegisteredActors.clear();
         ActorsRecentlyAutoEquipped.clear();
     }

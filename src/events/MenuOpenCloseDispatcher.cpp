@@ -208,8 +208,11 @@ void HandleLoadingMenuOpenClose(bool bOpening) {
 
     if (bOpening) {
         LOG_INFO("removing all facial expression fix queued companions");
-        CompanionFacialExpressionFix::RegisteredActors.clear();
-        ActorsRecentlyAutoEquipped.clear();
+        {
+            std::lock_guard lock(CompanionFacialExpressionFix::RegisteredActorsMutex);
+            CompanionFacialExpressionFix::RegisteredActors.clear();
+            ActorsRecentlyAutoEquipped.clear();
+        }
         if (bSaveLoadedOnce) {
             LOG_INFO("removing all reserved actors");
             PatchAppearanceFix::TryToRemoveAllFromPatchAppearanceReserved();

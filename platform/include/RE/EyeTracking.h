@@ -47,7 +47,7 @@ struct PlayerCamera {
 };
 
 // The game object at identifier 881027, as far as the plugin reads it: the
-// handles of the visible high actors, sorted by the game.
+// handles of the visible high actors, sorted by the game, and its status byte.
 struct MainCustom {
     static constexpr std::uint64_t kSingletonId = 881027;
 
@@ -60,9 +60,12 @@ struct MainCustom {
     std::uint32_t sortedVisibleHighActorCount;   // 0x08
     std::uint32_t pad0C;                         // 0x0C
     VisibleActor* sortedVisibleHighActorHandles; // 0x10
+    std::uint8_t pad18[0x430];                   // 0x18
+    std::uint8_t busy;                           // 0x448 non-zero: the game holds its world still
 };
 RE_OFFSET(MainCustom, sortedVisibleHighActorCount, 0x08)
 RE_OFFSET(MainCustom, sortedVisibleHighActorHandles, 0x10)
+RE_OFFSET(MainCustom, busy, 0x448)
 static_assert(sizeof(MainCustom::VisibleActor) == 8);
 
 // The kit's release of a 3D object's count, which the game has no

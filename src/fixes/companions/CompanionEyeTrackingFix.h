@@ -35,8 +35,27 @@ bool QueueEyeTrackingFix(RE::Actor* theActor, std::int32_t pendingQueueAction, b
 void ApplyCompanionEyeTrackingFix();
 
 namespace HeadTrackEyeContact {
+// A companion whose eyes the fix points at the player now and then.
+struct HeadTrackActor {
+    RE::Actor* actor = nullptr;
+    // The handle word when listed: it tells a deleted actor, or an object that
+    // now stands for another reference, before anything else is read.
+    std::uint32_t actorHandle = 0;
+    bool bFirstPass = true;
+    bool bHadDetectionLOS = false;
+    std::int32_t iSetEyeTrackCalls = 0;
+    std::chrono::steady_clock::time_point lastSetEyeTargetTime{};
+    std::int64_t coolingOffTime = 0;
+};
+
+inline std::vector<HeadTrackActor> HeadTrackActors;
+// When the last pass ran.
+inline std::chrono::steady_clock::time_point LastScanTime{};
 // When the last loading screen closed; the scan waits a while after it.
 inline std::chrono::steady_clock::time_point LoadingMenuTime{};
+
+// 1 for an entry still worth its eye contact, else the reason it is not (0 to -6).
+int IsHeadTrackCandidate(const HeadTrackActor& entry);
 
 // The per-frame step of the head-track eye contact.
 void ApplyHeadTrackEyeContact(std::chrono::steady_clock::time_point now);

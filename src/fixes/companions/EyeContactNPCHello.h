@@ -1,7 +1,8 @@
 #pragma once
 
 // The game greets the player without looking at them: an actor's hello is said
-// with no eye contact. The fix turns the greeting actor's eyes to the player.
+// with no eye contact. The fix lets a hello through only when the player and the
+// speaker face each other.
 
 #include <atomic>
 #include <chrono>
@@ -30,4 +31,7 @@ struct ActivatedActor {
     std::atomic<std::chrono::steady_clock::time_point> time{};
 };
 inline ActivatedActor LastActivatedActor;
+
+// True when the hello from subject to target is to be refused.
+bool CannotSayHello(RE::TESObjectREFR* subject, RE::TESObjectREFR* target);
 } // namespace EyeContactNPCHello

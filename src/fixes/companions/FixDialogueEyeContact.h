@@ -30,6 +30,9 @@ inline std::vector<EyeTrackEntry> EyeTrackEntries;
 // A barter or container menu closed since the step last ran.
 inline bool bBarterOrContainerMenuOpened = false;
 
+// 0 for an entry still to be followed, else the first reason it is not (1 to 5).
+std::int32_t IsDialogueEyeTrackEntryValid(const EyeTrackEntry* entry);
+
 // The per-frame step of the dialogue eye contact.
 void UpdateEyeTrack(std::chrono::steady_clock::time_point now);
 

@@ -26,9 +26,15 @@ struct SceneActorEntry {
     bool bIsTalking = false;
     RE::BGSKeyword* applyArchetype = nullptr;
     std::chrono::steady_clock::time_point lastTalkTime{};
+    // The handle word when listed: an actor deleted while listed (a fast travel
+    // in between) is told by it before its pointer is read.
+    std::uint32_t actorHandle = 0;
 };
 
 inline std::vector<SceneActorEntry> SceneActors;
+
+// 0 for an actor whose face the step keeps, else the first reason it does not (1 to 6).
+std::int32_t IsSupportedActor(RE::Actor* theActor);
 
 // The per-frame step for talking companions' facial expressions.
 void ApplySceneActorFix(std::chrono::steady_clock::time_point now);

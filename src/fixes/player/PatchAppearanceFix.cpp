@@ -190,7 +190,7 @@ bool QueuePatchAppearance(RE::Actor* theActor, bool bDoUpdateChargen, bool bDoUp
     // The index is worked out again whenever a request is carried out.
     int skinToneIndex = -1;
     if (bDoSkinToneUpdate) {
-        const int stored = npc->skinToneIndex;
+        const int stored = ReadSkinToneByte(npc);
         if (stored <= kMaxSkinToneIndex) {
             skinToneIndex = stored;
         } else if (bAllowSearchFaceNPC) {
@@ -203,7 +203,7 @@ bool QueuePatchAppearance(RE::Actor* theActor, bool bDoUpdateChargen, bool bDoUp
             }
             LOG_WARN("skinToneIndex is out of range ({}) but found FaceNPC {} getting skinToneIndex...{}", stored,
                      GetFormDescription(faceNPC), params);
-            skinToneIndex = faceNPC->skinToneIndex;
+            skinToneIndex = ReadSkinToneByte(faceNPC);
         }
         if (skinToneIndex < 0 || skinToneIndex > kMaxSkinToneIndex) {
             if (bAllowSearchFaceNPC) {
