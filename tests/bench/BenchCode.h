@@ -1,9 +1,14 @@
 #pragma once
 
-// Writing the game's own code back at a site for a run of the game alone.
+// Writing the game's own code back at a site for a run of the game alone,
+// and the game's data loaded once for the whole program.
 
 #include "Game.h"
+#include "Host.h"
 #include "WinServices.h"
+
+#include "SFSE/SFSE.h"
+#include "core/RuntimeGuard.h"
 
 #include <cstdint>
 #include <cstring>
@@ -26,6 +31,14 @@ inline void WriteCode(std::uintptr_t site, const std::vector<std::uint8_t>& byte
     VirtualProtect(at, bytes.size(), PAGE_EXECUTE_READWRITE, &old);
     std::memcpy(at, bytes.data(), bytes.size());
     VirtualProtect(at, bytes.size(), old, &old);
+}
+
+// The post-data-load work registers the plugin's sinks; twice would register
+// them twice, so it is delivered only while the data has not loaded.
+inline void LoadGameDataOnce() {
+    if (!bGameDataLoaded) {
+        host::SendMessage(SFSE::MessagingInterface::kPostDataLoad);
+    }
 }
 
 } // namespace bench

@@ -82,8 +82,7 @@ void OnlyTheseSteps() {
 }
 
 void BM_IdleSteps(benchmark::State& state) {
-    static const bool dataLoaded = host::SendMessage(SFSE::MessagingInterface::kPostDataLoad) >= 0;
-    (void)dataLoaded;
+    bench::LoadGameDataOnce();
     OnlyTheseSteps();
     const auto site = game::Address(frames::kPlayerNodeScaleId, frames::kFirstPersonCall);
     const Vanilla vanilla(state.range(0) == 0, {{site, CallBytes(site, frames::kUpdateFirstPersonNodeId)}});

@@ -54,8 +54,7 @@ std::vector<std::uint8_t> Read(std::uint32_t offset, std::size_t count) {
 // The game's data has loaded once, so the guard finds every game object, and
 // nothing but the periodic steps runs: no detail or time lines.
 void PrepareFrames() {
-    static const bool dataLoaded = host::SendMessage(SFSE::MessagingInterface::kPostDataLoad) >= 0;
-    (void)dataLoaded;
+    bench::LoadGameDataOnce();
     for (Setting<bool>* gate :
          {&bFixSetScalePlayer, &bFixPlayerFacialExpression, &bFixNPCHeadtrackingAndMakeup, &bFixFlashlightUnEquip,
           &bCompanionDrawSheatheWeaponAfterPlayerDelay, &bTestFixInfiniteQuestInitialization, &bFixCompanionEyeTracking,

@@ -461,6 +461,25 @@ TEST_F(CompanionFaces, APendingFixIsDroppedWithoutTheCompanionsThreeD) {
     EXPECT_FALSE(faces::RegisteredActors.at(companion_).bFixPending);
 }
 
+TEST_F(CompanionFaces, APendingFixIsDroppedWhileAVideoPlays) {
+    Start({{"bFixCompanionSpacesuitAutoEquip", "0"}});
+    Smile(companion_);
+    suit::RunVisibilityPass();
+    game::AdvanceMs(1000);
+    HideSuit(companion_);
+    suit::RunVisibilityPass();
+    game::ui::Open("PlayBinkMenu");
+    game::AdvanceMs(1000);
+    suit::RunVisibilityPass();
+    EXPECT_TRUE(LogHas("[info] [ApplyCompanionFacialExpressionFix] cannot apply fix for actor [00009001 | Sarah] suit "
+                       "hidden while Unity is in process, removing from queue"));
+    EXPECT_FALSE(faces::RegisteredActors.at(companion_).bFixPending);
+    game::ui::Close("PlayBinkMenu");
+    game::AdvanceMs(1000);
+    suit::RunVisibilityPass();
+    EXPECT_EQ(game::Calls(kChangeArchetypeId), 0); // dropped: the next hiding queues again
+}
+
 struct EmotionCase {
     const char* name;
     bool nullArray; // DontLoopEmotions' count without its array
