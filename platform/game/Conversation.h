@@ -63,10 +63,6 @@ void BeginResponse(RE::Actor* actor, RE::BGSKeyword* archetype);
 // The face resets that reached the actor, oldest first.
 std::vector<RE::BGSKeyword*> FaceResets(const RE::Actor* actor);
 
-// The forms of the game's DontLoopEmotions list (form 0x00061E37: its count at
-// 0x38, its array at 0x40).
-void SetDontLoopEmotions(const std::vector<RE::TESForm*>& forms);
-
 // ---- scripts ----
 // A script calls IsInDialogueWithPlayer on the reference: the engine runs the
 // native registered at the site; nullopt when nothing is registered there.

@@ -116,6 +116,8 @@ RE::TESObjectREFR* CreateReferenceObject(std::uint32_t formID, RE::TESBoundObjec
 std::uint32_t HandleOf(const RE::TESObjectREFR* ref);
 // The handle then names no live reference.
 void DropHandle(RE::TESObjectREFR* ref);
+// The live reference the handle names, or null; the reference is not read.
+RE::TESObjectREFR* ReferenceOf(std::uint32_t handle);
 // Counts taken by the game's lookups and not yet given back.
 int RefCount(const RE::TESObjectREFR* ref);
 // Loaded data, with or without a 3D root.

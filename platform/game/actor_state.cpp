@@ -19,6 +19,7 @@ namespace {
 struct ActorFacts {
     bool talking = false;
     RE::Actor* dialogueTarget = nullptr;
+    std::uint32_t dialogueTargetHandle = 0;
     bool noGraph = false;
     std::vector<std::string> graphEvents;
     std::optional<RE::BGSKeyword*> archetype;
@@ -108,7 +109,9 @@ bool IsTalkingNative(VM vm, std::uint32_t stack, RE::Actor* actor) {
 RE::Actor* DialogueTargetNative(VM vm, std::uint32_t stack, RE::Actor* actor) {
     Record(kDialogueTargetNativeId, {Arg(vm), stack, Arg(actor)});
     std::lock_guard lock(WorldMutex());
-    return Facts(actor).dialogueTarget;
+    // A target the game has deleted since is no one's target any more.
+    const auto& facts = Facts(actor);
+    return world::ReferenceOf(facts.dialogueTargetHandle) == facts.dialogueTarget ? facts.dialogueTarget : nullptr;
 }
 
 bool InDialogueWithPlayerCondition(RE::TESObjectREFR** ref, std::uint64_t a, std::uint64_t b, std::uint32_t* out) {
@@ -222,6 +225,7 @@ void SetTalking(RE::Actor* actor, bool talking) {
 void SetDialogueTarget(RE::Actor* actor, RE::Actor* target) {
     std::lock_guard lock(WorldMutex());
     Facts(actor).dialogueTarget = target;
+    Facts(actor).dialogueTargetHandle = target != nullptr ? world::HandleOf(target) : 0;
     talk::SetDialogueTargetHandle(actor, target != nullptr ? world::HandleOf(target) : 0);
 }
 

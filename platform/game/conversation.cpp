@@ -3,7 +3,6 @@
 
 #include "Conversation.h"
 
-#include "Forms.h"
 #include "Frames.h"
 #include "Game.h"
 #include "InstallSites.h"
@@ -114,22 +113,6 @@ bool VanillaIsInDialogueNative(void* vm, std::uint64_t stack, RE::TESObjectREFR*
     return S().vanillaAnswer;
 }
 
-// The game's form lists hold their forms behind the form itself.
-struct FormList {
-    RE::TESForm form;
-    std::uint32_t count; // 0x38
-    std::uint32_t pad3C;
-    RE::TESForm** forms; // 0x40
-};
-static_assert(offsetof(FormList, count) == 0x38 && offsetof(FormList, forms) == 0x40);
-constexpr std::uint32_t kDontLoopEmotionsFormID = 0x00061E37;
-
-void CreateDontLoopEmotions() {
-    if (forms::Find(kDontLoopEmotionsFormID) == nullptr) {
-        forms::Create(kDontLoopEmotionsFormID, 0, sizeof(FormList));
-    }
-}
-
 // The heads waiting since the last frame are attached now.
 void AttachPendingHeads() {
     std::vector<RE::Actor*> heads;
@@ -202,12 +185,6 @@ std::vector<RE::BGSKeyword*> FaceResets(const RE::Actor* actor) {
     return it == S().faceResets.end() ? std::vector<RE::BGSKeyword*>{} : it->second;
 }
 
-void SetDontLoopEmotions(const std::vector<RE::TESForm*>& forms) {
-    auto* list = reinterpret_cast<FormList*>(forms::Find(kDontLoopEmotionsFormID));
-    list->count = static_cast<std::uint32_t>(forms.size());
-    list->forms = world::ArenaArray(forms);
-}
-
 std::optional<bool> ScriptIsInDialogueWithPlayer(RE::TESObjectREFR* ref) {
     const auto native = NativeTarget(kNativeRegistrationsId, kIsInDialogueRegistration);
     if (native == 0) {
@@ -253,6 +230,4 @@ GAME_AREA(Conversation) {
     game::DefineFunction(game::sites::kResetFacialExpressionToSpeaking, &ResetFaceToSpeaking);
     game::DefineFunction(game::sites::kIsInDialogueWithPlayerNative, &VanillaIsInDialogueNative);
     game::frames::OnFrame(&AttachPendingHeads);
-    // Before the cache's fallbacks make it a plain form.
-    game::OnBoot(&CreateDontLoopEmotions, 50);
 }

@@ -214,6 +214,12 @@ void DropHandle(RE::TESObjectREFR* ref) {
     Handles().erase(ref->pad24);
 }
 
+RE::TESObjectREFR* ReferenceOf(std::uint32_t handle) {
+    std::lock_guard lock(WorldMutex());
+    const auto it = Handles().find(handle);
+    return it == Handles().end() ? nullptr : it->second;
+}
+
 int RefCount(const RE::TESObjectREFR* ref) {
     std::lock_guard lock(WorldMutex());
     const auto it = States().find(ref);

@@ -8,6 +8,7 @@
 
 #include "ActorState.h"
 #include "Conversation.h"
+#include "SpacesuitVisibility.h"
 #include "EyeTracking.h"
 #include "Frames.h"
 #include "Ui.h"
@@ -54,7 +55,7 @@ void PlayDialogue(std::ostream& out) {
 
     // What Nia says in her scene, with the face it carries.
     auto* warm = world::CreateKeyword(0xE1F0, "AnimFaceArchetypeFriendly");
-    talk::SetDontLoopEmotions({warm});
+    game::spacesuit::SetDontLoopEmotions({warm});
     auto* info = actors::CreateTopicInfo(0xE1F1, {{"Good to have you back.", warm}});
     auto* quest = world::CreateQuest(0xE1F2, "NiaScene");
     world::SetTopicInfos(quest, {info});

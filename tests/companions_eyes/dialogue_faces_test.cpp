@@ -7,6 +7,7 @@
 #include "EyesFixture.h"
 
 #include "Forms.h"
+#include "SpacesuitVisibility.h"
 
 #include "core/RuntimeGuard.h"
 #include "fixes/companions/FixDialogueFacialExpression.h"
@@ -98,7 +99,7 @@ class SceneFaces : public ktest::EyesFixture {
         settings.emplace("bFixDialogueFacialExpressionCompanions", "1");
         StartEyes(settings);
         happy_ = world::CreateKeyword(0xC100, "AnimFaceArchetypeHappy");
-        talk::SetDontLoopEmotions({happy_});
+        game::spacesuit::SetDontLoopEmotions({happy_});
         auto* info = actors::CreateTopicInfo(0xC101, {{"Good to see you.", happy_}});
         auto* quest = world::CreateQuest(0xC102, "SceneQuest");
         world::SetTopicInfos(quest, {info});
@@ -173,7 +174,7 @@ TEST_P(SceneFacesRefused, TheArchetypeIsStoredAndThenRefusedWithoutAFaceEvent) {
         world::SetTopicInfos(quest, {info});
         world::SetDataHandlerArray(RE::TESDataHandler::kQuestsOffset, {quest});
         if (r.inList) {
-            talk::SetDontLoopEmotions({happy_, keyword});
+            game::spacesuit::SetDontLoopEmotions({happy_, keyword});
         }
         actors::SetLastSaid(companion_, "Other words.");
     }

@@ -18,6 +18,7 @@
 #include "RE/Actor.h"
 #include "RE/BGSKeyword.h"
 #include "RE/EyeTracking.h"
+#include "RE/TESObjectARMO.h"
 
 #include <algorithm>
 #include <array>
@@ -76,18 +77,9 @@ constexpr std::array<std::uint32_t, 4> kNeverReapplied = {0x00100286, 0x000FA84A
 
 std::chrono::steady_clock::time_point LastRunTime{};
 
-// The game's form list, as far as it is read here.
-struct FormListView {
-    std::uint8_t pad00[0x38];
-    std::uint32_t count; // 0x38
-    std::uint32_t pad3C;
-    RE::TESForm** forms; // 0x40
-};
-static_assert(offsetof(FormListView, count) == 0x38 && offsetof(FormListView, forms) == 0x40);
-
 bool IsInDontLoopEmotions(const RE::BGSKeyword* keyword) {
-    const auto* list = reinterpret_cast<const FormListView*>(DontLoopEmotions);
-    for (std::uint32_t i = 0; list->forms != nullptr && i < list->count; ++i) {
+    const auto* list = static_cast<const RE::BGSListForm*>(DontLoopEmotions);
+    for (std::uint32_t i = 0; list->forms != nullptr && i < list->formCount; ++i) {
         if (list->forms[i] != nullptr && list->forms[i]->formID == keyword->formID) {
             return true;
         }
