@@ -8,6 +8,7 @@
 #include "RE/TESObjectREFR.h"
 
 #include <cctype>
+#include <string_view>
 
 namespace {
 constexpr std::uint64_t kFormTypeTableId = 761416;
@@ -34,25 +35,66 @@ OverrideText ReadOverride(RE::TESObjectREFR* theRef) {
                                });
 }
 
+// Upper-case hexadecimal digits of the value, zero-padded to at least width.
+void AppendUpperHex(std::string& text, std::uint64_t value, std::size_t width) {
+    char digits[16];
+    char* first = digits + sizeof(digits);
+    do {
+        *--first = "0123456789ABCDEF"[value & 0xF];
+        value >>= 4;
+    } while (value != 0);
+    const auto count = static_cast<std::size_t>(digits + sizeof(digits) - first);
+    if (width > count) {
+        text.append(width - count, '0');
+    }
+    text.append(first, count);
+}
+
+std::string UpperHex(std::uint64_t value, std::size_t width) {
+    std::string text;
+    AppendUpperHex(text, value, width);
+    return text;
+}
+
+// The form-type name's text in the game's table, or null.
+const char* FormTypeNameText(int formType) {
+    static const std::uintptr_t table = REL::ID(kFormTypeTableId).address();
+    const auto entry = table + static_cast<std::uintptr_t>(formType) * kFormTypeEntrySize;
+    return *reinterpret_cast<const char* const*>(entry);
+}
+
 // The parts both descriptions share; only the type and name parts differ.
-std::string Describe(RE::TESForm* theForm, const std::string* typePart, bool withModIndex, const std::string* namePart,
-                     bool withEditorID) {
-    std::string text = "[" + GetAddressAsHex(reinterpret_cast<std::uint64_t>(theForm), false) + " | " +
-                       FormIDToHexString(theForm->formID);
+// Appended in place: a report describes every form the game holds.
+void Describe(std::string& text, RE::TESForm* theForm, const std::string_view* typePart, bool withModIndex,
+              const std::string_view* namePart, bool withEditorID) {
+    text += '[';
+    if (const auto address = reinterpret_cast<std::uint64_t>(theForm); address != 0) {
+        AppendUpperHex(text, address, 0);
+    }
+    text += " | ";
+    if (theForm->formID != 0) {
+        AppendUpperHex(text, theForm->formID, 8);
+    }
     if (typePart != nullptr) {
-        text += " | " + *typePart;
+        text += " | ";
+        text += *typePart;
     }
     if (withModIndex) {
-        text += fmt::format(" | {}|0x{:X}", theForm->modIndex, theForm->modIndex);
+        text += " | ";
+        text += std::to_string(theForm->modIndex);
+        text += "|0x";
+        AppendUpperHex(text, theForm->modIndex, 0);
     }
     if (namePart != nullptr) {
-        text += " | " + (namePart->empty() ? std::string("{unnamed}") : *namePart);
+        text += " | ";
+        text += namePart->empty() ? std::string_view("{unnamed}") : *namePart;
     }
     if (withEditorID) {
-        const std::string editorID = GetFormEditorID(theForm);
-        text += " | " + (editorID.empty() ? std::string("{no_edid}") : editorID);
+        const char* editorID = theForm->GetFormEditorID();
+        text += " | ";
+        text += editorID != nullptr && *editorID != '\0' ? std::string_view(editorID) : std::string_view("{no_edid}");
     }
-    return text + "]";
+    text += ']';
 }
 } // namespace
 
@@ -67,7 +109,7 @@ std::string GetAddressAsHex(std::uint64_t address, bool relative) {
         }
         LOG_ERROR("calculated offset <= 0 --> [{}]", offset);
     }
-    return fmt::format("{:X}", address);
+    return UpperHex(address, 0);
 }
 
 std::string GetCommandAddressAsHex(const void* pointer) {
@@ -78,8 +120,7 @@ std::string GetCommandAddressAsHex(const void* pointer) {
 }
 
 std::string GetFormTypeName(int formType) {
-    const auto entry = REL::ID(kFormTypeTableId).address() + static_cast<std::uintptr_t>(formType) * kFormTypeEntrySize;
-    const char* name = *reinterpret_cast<const char* const*>(entry);
+    const char* name = FormTypeNameText(formType);
     return name != nullptr ? std::string(name) : std::string();
 }
 
@@ -89,7 +130,8 @@ std::string GetTESFullNameNative(RE::TESForm* theForm) {
         return {};
     }
     using Fn = const char* (*)(RE::TESForm*);
-    const char* name = REL::Relocation<Fn>{REL::ID(kFullNameNativeId)}(theForm);
+    static const REL::Relocation<Fn> fullName{REL::ID(kFullNameNativeId)};
+    const char* name = fullName(theForm);
     return name != nullptr ? std::string(name) : std::string();
 }
 
@@ -119,14 +161,14 @@ std::string FormIDToHexString(std::uint32_t formID) {
     if (formID == 0) {
         return {};
     }
-    return fmt::format("{:08X}", formID);
+    return UpperHex(formID, 8);
 }
 
 std::string GetFormIDHexString(RE::TESForm* theForm) {
     if (theForm == nullptr) {
         return {};
     }
-    return fmt::format("{:08X}", theForm->formID);
+    return UpperHex(theForm->formID, 8);
 }
 
 std::string GetOverrideName(RE::TESObjectREFR* theRef) {
@@ -149,20 +191,27 @@ std::string GetReferenceName(RE::TESObjectREFR* theRef) {
     return GetTESFullName(theRef->baseObject);
 }
 
-std::string GetFormDescription(RE::TESForm* theForm, bool withType, bool withModIndex, bool withName,
-                               bool withEditorID) {
+void AppendFormDescription(std::string& text, RE::TESForm* theForm, bool withType, bool withModIndex, bool withName,
+                           bool withEditorID) {
     if (theForm == nullptr) {
-        return "!!! ERROR: nullptr form !!!";
+        text += "!!! ERROR: nullptr form !!!";
+        return;
     }
-    std::string type;
+    std::string_view type;
     if (withType) {
-        type = GetFormTypeName(theForm->formType);
-        if (type.empty()) {
-            type = "{unknown_type}";
-        }
+        const char* name = FormTypeNameText(theForm->formType);
+        type = name != nullptr && *name != '\0' ? std::string_view(name) : std::string_view("{unknown_type}");
     }
     const std::string name = withName ? GetTESFullName(theForm) : std::string();
-    return Describe(theForm, withType ? &type : nullptr, withModIndex, withName ? &name : nullptr, withEditorID);
+    const std::string_view nameView = name;
+    Describe(text, theForm, withType ? &type : nullptr, withModIndex, withName ? &nameView : nullptr, withEditorID);
+}
+
+std::string GetFormDescription(RE::TESForm* theForm, bool withType, bool withModIndex, bool withName,
+                               bool withEditorID) {
+    std::string text;
+    AppendFormDescription(text, theForm, withType, withModIndex, withName, withEditorID);
+    return text;
 }
 
 std::string GetReferenceDescription(RE::TESObjectREFR* theRef, bool withType, bool withModIndex, bool withName,
@@ -178,7 +227,11 @@ std::string GetReferenceDescription(RE::TESObjectREFR* theRef, bool withType, bo
             name = GetTESFullNameNative(theRef->baseObject);
         }
     }
-    return Describe(theRef, withType ? &type : nullptr, withModIndex, withName ? &name : nullptr, withEditorID);
+    const std::string_view typeView = type;
+    const std::string_view nameView = name;
+    std::string text;
+    Describe(text, theRef, withType ? &typeView : nullptr, withModIndex, withName ? &nameView : nullptr, withEditorID);
+    return text;
 }
 
 ReferenceNamedItem::ReferenceNamedItem(std::string theName, RE::BGSBaseAlias* theAlias, RE::TESQuest* theQuest)

@@ -40,6 +40,9 @@ std::string GetReferenceName(RE::TESObjectREFR* theRef);
 // "!!! ERROR: nullptr form !!!" for none.
 std::string GetFormDescription(RE::TESForm* theForm, bool withType = false, bool withModIndex = false,
                                bool withName = false, bool withEditorID = false);
+// The same, appended to text.
+void AppendFormDescription(std::string& text, RE::TESForm* theForm, bool withType, bool withModIndex, bool withName,
+                           bool withEditorID);
 std::string GetReferenceDescription(RE::TESObjectREFR* theRef, bool withType = false, bool withModIndex = false,
                                     bool withName = false, bool withEditorID = false);
 

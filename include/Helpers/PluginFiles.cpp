@@ -15,7 +15,9 @@ RE::TESPackedFile* GetTESFileByModIndex(std::uint16_t* modIndex, bool first) {
         return nullptr;
     }
     using Fn = RE::TESPackedFile* (*)(std::uint16_t*, bool);
-    auto* file = REL::Relocation<Fn>{REL::ID(kFileOfFormId)}(modIndex, first);
+    // Resolved once: the form-data report asks twice for every form.
+    static const REL::Relocation<Fn> fileOfForm{REL::ID(kFileOfFormId)};
+    auto* file = fileOfForm(modIndex, first);
     LOG_DEBUG("result --> {} | params: modindex {}", GetAddressAsHexOrEmpty(reinterpret_cast<std::uint64_t>(file)),
               *modIndex);
     return file;

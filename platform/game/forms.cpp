@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 
 namespace game::forms {
 
@@ -80,8 +81,9 @@ struct FormExtras {
     RE::TESPackedFile* lastOverride = nullptr;
 };
 
-std::map<const void*, FormExtras>& Extras() {
-    static std::map<const void*, FormExtras> extras;
+// Asked for every description of a form: hashed (entries never move).
+std::unordered_map<const void*, FormExtras>& Extras() {
+    static std::unordered_map<const void*, FormExtras> extras;
     return extras;
 }
 
@@ -127,13 +129,18 @@ const char* FullNameNative(const RE::TESForm* form) {
 RE::TESForm* FormByEditorId(const RE::BSFixedString* editorID) {
     Record(kFormByEditorIdId, {Arg(editorID)});
     const std::string wanted = editorID != nullptr ? editorID->c_str() : "";
+    if (wanted.empty()) {
+        return nullptr;
+    }
     std::lock_guard lock(WorldMutex());
+    // Of forms sharing the ID, the one at the lowest address, whatever the table's order.
+    const void* found = nullptr;
     for (const auto& [form, extras] : Extras()) {
-        if (extras.editorID && *extras.editorID == wanted && !wanted.empty()) {
-            return const_cast<RE::TESForm*>(static_cast<const RE::TESForm*>(form));
+        if (extras.editorID && *extras.editorID == wanted && (found == nullptr || std::less<>{}(form, found))) {
+            found = form;
         }
     }
-    return nullptr;
+    return const_cast<RE::TESForm*>(static_cast<const RE::TESForm*>(found));
 }
 
 RE::TESPackedFile* FileOfForm(const std::uint16_t* fileIndexWord, bool first) {
@@ -154,10 +161,14 @@ RE::TESPackedFile* FileOfForm(const std::uint16_t* fileIndexWord, bool first) {
 // the world gave it, and is itself a form.
 void* DynamicCast(const void* object, std::int32_t, std::uintptr_t from, std::uintptr_t to, std::int32_t) {
     Record(RE::kRTDynamicCastId, {Arg(object), from, to});
-    if (object == nullptr || from != Address(RE::kRTTI_TESForm)) {
+    // Called only once the image is laid out, where the descriptors stay.
+    static const std::uintptr_t formType = Address(RE::kRTTI_TESForm);
+    static const std::uintptr_t fullNameType = Address(RE::kRTTI_TESFullName);
+    static const std::uintptr_t keywordFormType = Address(RE::kRTTI_BGSKeywordForm);
+    if (object == nullptr || from != formType) {
         return nullptr;
     }
-    if (to == Address(RE::kRTTI_TESForm)) {
+    if (to == formType) {
         return const_cast<void*>(object);
     }
     std::lock_guard lock(WorldMutex());
@@ -165,10 +176,10 @@ void* DynamicCast(const void* object, std::int32_t, std::uintptr_t from, std::ui
     if (extras == nullptr) {
         return nullptr;
     }
-    if (to == Address(RE::kRTTI_TESFullName)) {
+    if (to == fullNameType) {
         return extras->fullNameComponent;
     }
-    if (to == Address(RE::kRTTI_BGSKeywordForm)) {
+    if (to == keywordFormType) {
         return extras->keywordForm;
     }
     return nullptr;

@@ -16,6 +16,7 @@
 #include <map>
 #include <set>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace game {
 
@@ -43,7 +44,8 @@ struct Registry {
     std::vector<std::pair<int, void (*)()>> onBoot;
     std::map<std::uint64_t, std::size_t> vtables;
     std::map<std::pair<std::uint64_t, std::size_t>, const void*> vslots;
-    std::map<std::uint64_t, std::uintptr_t> addresses;
+    // Looked up on every call of a simulated function: hashed.
+    std::unordered_map<std::uint64_t, std::uintptr_t> addresses;
     ImageInfo image;
     bool booted = false;
 };
@@ -243,6 +245,7 @@ void WriteAddressLibrary(const BootOptions& options) {
             entries.emplace_back(id, address - R().image.base);
         }
     }
+    std::sort(entries.begin(), entries.end());
     std::string bytes(kvlb::kMagic, 4);
     auto put32 = [&](std::uint32_t v) {
         for (int i = 0; i < 4; ++i) {

@@ -6,14 +6,15 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
+#include <unordered_map>
 
 namespace game {
 
 namespace {
 std::mutex g_callsMutex;
-std::map<std::uint64_t, FunctionState>& States() {
-    static std::map<std::uint64_t, FunctionState> states;
+// Asked on every call the game records: hashed, as no one walks it in order.
+std::unordered_map<std::uint64_t, FunctionState>& States() {
+    static std::unordered_map<std::uint64_t, FunctionState> states;
     return states;
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace REL {
@@ -25,6 +26,8 @@ Module& Module::get() {
 
 struct IDDatabase::Impl {
     std::vector<std::pair<std::uint64_t, std::uint64_t>> entries;
+    // Every relocation asks here; the first entry of an identifier answers.
+    std::unordered_map<std::uint64_t, std::uint64_t> offsets;
 };
 
 namespace {
@@ -60,6 +63,10 @@ IDDatabase::IDDatabase() : impl_(new Impl) {
         impl_->entries.emplace_back(ReadU64(e), ReadU64(e + 8));
     }
     std::sort(impl_->entries.begin(), impl_->entries.end());
+    impl_->offsets.reserve(impl_->entries.size());
+    for (const auto& [id, offset] : impl_->entries) {
+        impl_->offsets.emplace(id, offset);
+    }
 }
 
 IDDatabase& IDDatabase::get() {
@@ -68,12 +75,8 @@ IDDatabase& IDDatabase::get() {
 }
 
 std::uint64_t IDDatabase::try_id2offset(std::uint64_t id) const {
-    const auto it =
-        std::lower_bound(impl_->entries.begin(), impl_->entries.end(), std::make_pair(id, std::uint64_t{0}));
-    if (it == impl_->entries.end() || it->first != id) {
-        return 0;
-    }
-    return it->second;
+    const auto it = impl_->offsets.find(id);
+    return it == impl_->offsets.end() ? 0 : it->second;
 }
 
 std::uint64_t IDDatabase::id2offset(std::uint64_t id) const {

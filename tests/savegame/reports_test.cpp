@@ -205,21 +205,61 @@ TEST_F(Reports, AReportFileThatCannotBeOpened) {
 #if !defined(_WIN32)
 TEST_F(Reports, AReportThatCannotBeWrittenIsNeverSaidExported) {
     auto* starfield = MakeFile("Starfield.esm");
-    game::formmap::SetForms({MakeForm(0x10, RE::kARMO, 0, starfield, starfield)});
-    // Files of this process may not grow past a few bytes: the report's write fails.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit previous{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
-    rlimit small = previous;
-    small.rlim_cur = 16;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    DeepScan::DeepScanLoadOrder();
-    DumpPluginFormData::DumpPluginFormData();
-    setrlimit(RLIMIT_FSIZE, &previous);
-    EXPECT_EQ(Console(), (Texts{kScan + "Scanning...", kScan + "ERROR: std::ofstream error.", kDump + "Processing...",
-                                kDump + "ERROR: std::ofstream error."}));
+    // One form, and enough forms that the form-data report is written in parts.
+    for (const std::uint32_t count : {1u, 12'000u}) {
+        SCOPED_TRACE(count);
+        game::console::ClearLines();
+        std::vector<RE::TESForm*> forms;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            forms.push_back(MakeForm(0x10 + i, RE::kARMO, 0, starfield, starfield));
+        }
+        game::formmap::SetForms(forms);
+        // Files of this process may not grow past a few bytes: the report's write fails.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit previous{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+        rlimit small = previous;
+        small.rlim_cur = 16;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        DeepScan::DeepScanLoadOrder();
+        DumpPluginFormData::DumpPluginFormData();
+        setrlimit(RLIMIT_FSIZE, &previous);
+        EXPECT_EQ(Console(), (Texts{kScan + "Scanning...", kScan + "ERROR: std::ofstream error.",
+                                    kDump + "Processing...", kDump + "ERROR: std::ofstream error."}));
+    }
 }
 #endif
+
+TEST_F(Reports, AFormDataReportOfManyFormsHasEveryLineInOrder) {
+    auto* starfield = MakeFile("Starfield.esm");
+    constexpr std::uint32_t kCount = 12'000;
+    std::vector<RE::TESForm*> forms;
+    for (std::uint32_t i = 0; i < kCount; ++i) {
+        forms.push_back(MakeForm(0x10 + i, RE::kARMO, 0, starfield, starfield));
+    }
+    game::formmap::SetForms(forms);
+    DumpPluginFormData::DumpPluginFormData();
+    const auto [text, path] = Report("DumpPluginFormData_");
+    // Larger than one part of the writing, so the parts must join up.
+    EXPECT_GT(text.size(), std::size_t{1} << 20);
+    std::istringstream lines(text);
+    std::string line;
+    for (std::uint32_t i = 0; i < kCount; ++i) {
+        ASSERT_TRUE(std::getline(lines, line));
+        ASSERT_EQ(line, "(" + std::to_string(i) + ") --> TESForm " +
+                            GetFormDescription(forms[i], true, true, true, true) +
+                            " [Source: Starfield.esm | Full] [Override: Starfield.esm | Full]");
+    }
+    std::vector<std::string> rest;
+    while (std::getline(lines, line)) {
+        rest.push_back(line);
+    }
+    ASSERT_EQ(rest.size(), 3u);
+    EXPECT_EQ(rest[0], "FormCount...");
+    EXPECT_EQ(rest[1], "[ARMO] --> " + std::to_string(kCount));
+    EXPECT_EQ(rest[2].rfind("Process completed in ", 0), 0u);
+    EXPECT_EQ(Console().back(), kDump + rest[2] + "; Form Data has been exported to file : " + path);
+}
 
 TEST_F(Reports, AFailedWalkIsReportedAndReleasesTheLock) {
     auto* starfield = MakeFile("Starfield.esm");

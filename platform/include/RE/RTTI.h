@@ -27,7 +27,8 @@ inline void* RTDynamicCast(const void* object, std::uint64_t fromDescriptor, std
     // The game's routine: (object, offset of its table pointer, source type,
     // target type, whether a failure throws).
     using Fn = void* (*)(const void*, std::int32_t, std::uintptr_t, std::uintptr_t, std::int32_t);
-    return REL::Relocation<Fn>{REL::ID(kRTDynamicCastId)}(object, 0, base + from, base + to, 0);
+    static const REL::Relocation<Fn> cast{REL::ID(kRTDynamicCastId)};
+    return cast(object, 0, base + from, base + to, 0);
 }
 
 template <class To> To* RTDynamicCast(const void* object, std::uint64_t fromDescriptor, std::uint64_t toDescriptor) {

@@ -27,6 +27,10 @@ namespace {
 
 const std::string kConsolePrefix = "Korrelind: Dump Plugin Form Data --> ";
 
+// The game holds a million forms and more: the lines go to the file in parts
+// of this size rather than as one text of hundreds of megabytes.
+constexpr std::size_t kWriteAtBytes = 1 << 20;
+
 // "name | type" of one of a form's files; {none} and -1 stand for no file.
 void AppendFileText(std::string& text, RE::TESPackedFile* file) {
     if (file == nullptr) {
@@ -66,6 +70,7 @@ void DumpPluginFormData() {
         return;
     }
     std::string text;
+    text.reserve(kWriteAtBytes + 4096);
     try {
         const FormMapLock lock;
         const RE::FormMap* map = lock.map();
@@ -92,11 +97,15 @@ void DumpPluginFormData() {
                 LOG_ERROR("TESForm (ID: {} is nullptr, skipping", FormIDToHexString(slot.formID));
                 continue;
             }
-            const std::string description = GetFormDescription(form, true, true, true, true);
             text += "(";
             text += std::to_string(entry);
             text += ") --> TESForm ";
-            text += description;
+            const std::size_t descriptionAt = text.size();
+            AppendFormDescription(text, form, true, true, true, true);
+            const std::size_t descriptionEnd = text.size();
+            const auto description = [&] {
+                return std::string_view(text).substr(descriptionAt, descriptionEnd - descriptionAt);
+            };
             AppendFilesText(text, form);
             // A type's name comes from the game's table, the same for every form of the type.
             auto& named = typeNamed[form->formType];
@@ -104,21 +113,26 @@ void DumpPluginFormData() {
                 named = GetFormTypeName(form->formType).empty() ? -1 : 1;
             }
             if (named < 0) {
-                LOG_ERROR(" ---> sFormType is empty of TESForm {}", description);
+                LOG_ERROR(" ---> sFormType is empty of TESForm {}", description());
             } else {
                 ++countsByType[form->formType];
             }
             if (form->formType == RE::kREFR || form->formType == RE::kACHR) {
                 RE::TESForm* base = reinterpret_cast<RE::TESObjectREFR*>(form)->baseObject;
                 if (base == nullptr) {
-                    LOG_ERROR(" ---> BaseObject is empty of TESForm (reference) {}", description);
+                    LOG_ERROR(" ---> BaseObject is empty of TESForm (reference) {}", description());
                 } else {
                     text += " | BaseObject --> ";
-                    text += GetFormDescription(base, true, true, true, true);
+                    AppendFormDescription(text, base, true, true, true, true);
                     AppendFilesText(text, base);
                 }
             }
             text += "\n";
+            if (text.size() >= kWriteAtBytes) {
+                // A failed write is seen when the file is closed.
+                out.write(text.data(), static_cast<std::streamsize>(text.size()));
+                text.clear();
+            }
         }
         std::map<std::string, std::uint64_t> typeCounts;
         for (std::size_t code = 0; code < countsByType.size(); ++code) {
