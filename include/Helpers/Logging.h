@@ -28,9 +28,6 @@ struct Caller {
 };
 
 void Write(Kind kind, const Caller& caller, std::string_view text);
-inline void Write(Kind kind, const spdlog::source_loc& where, std::string_view function, std::string_view text) {
-    Write(kind, Caller{function, where}, text);
-}
 
 } // namespace Log
 

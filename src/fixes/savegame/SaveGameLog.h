@@ -6,9 +6,5 @@
 #include "Helpers/Logging.h"
 
 #define SAVEGAME_LOG_AS(kind, function, ...)                                                                           \
-    do {                                                                                                               \
-        if (::Log::Enabled(kind)) {                                                                                    \
-            ::Log::Write(kind, spdlog::source_loc{__FILE__, __LINE__, SPDLOG_FUNCTION}, function,                      \
-                         fmt::format(__VA_ARGS__));                                                                    \
-        }                                                                                                              \
-    } while (0)
+    KORRELIND_LOG_AS(kind, (::Log::Caller{function, spdlog::source_loc{__FILE__, __LINE__, SPDLOG_FUNCTION}}),         \
+                     __VA_ARGS__)
