@@ -36,8 +36,8 @@ std::optional<std::int32_t> Truncate(double value) {
 }
 
 // Hour and minute of a time in hours (-1.0: none, both stay -1). The minute is
-// rounded, so within half a minute of the next hour it would be 60: it stays
-// at 59 and the hour as it is.
+// rounded, so within half a minute of the next hour it comes out as 60; it is
+// kept as computed and the hour is not carried.
 void SplitHours(float hours, std::int32_t& hour, std::int32_t& minute) {
     if (hours == -1.0f) {
         return;
@@ -48,7 +48,7 @@ void SplitHours(float hours, std::int32_t& hour, std::int32_t& minute) {
     }
     hour = *whole;
     const double fraction = static_cast<double>(hours) - static_cast<double>(*whole);
-    minute = std::min(59, Truncate(std::round(fraction * 60.0)).value_or(-1));
+    minute = Truncate(std::round(fraction * 60.0)).value_or(-1);
 }
 
 RE::TESGlobal* HourGlobal(const RE::Calendar* calendar) {

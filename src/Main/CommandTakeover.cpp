@@ -12,6 +12,10 @@
 #include <cstdlib>
 #include <cstring>
 
+// The takeover is a step of HandleOnPostDataLoad: its lines carry that name.
+#undef KORRELIND_LOG_FUNCTION
+#define KORRELIND_LOG_FUNCTION "HandleOnPostDataLoad"
+
 namespace {
 
 using ScriptFunction = RE::Script::SCRIPT_FUNCTION;

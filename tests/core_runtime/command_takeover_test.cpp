@@ -94,7 +94,19 @@ RE::Script::SCRIPT_FUNCTION* EntryNamed(Table table, const char* name) {
     return nullptr;
 }
 
-class Takeover : public Runtime {};
+class Takeover : public Runtime {
+  protected:
+    // The takeover's own lines among the post-data-load work's.
+    std::vector<std::string> TakeoverLines() const {
+        std::vector<std::string> lines;
+        for (const auto& line : LinesOf("HandleOnPostDataLoad")) {
+            if (line.find(" Console ") != std::string::npos) {
+                lines.push_back(line);
+            }
+        }
+        return lines;
+    }
+};
 
 TEST_F(Takeover, TheConsoleFindsThePluginsCommandsAndRunsItsHandlers) {
     Load(AllGatesOn());
@@ -136,7 +148,7 @@ TEST_F(Takeover, TheConsoleFindsThePluginsCommandsAndRunsItsHandlers) {
             lines.push_back(std::string("[info] ") + row.line);
         }
     }
-    EXPECT_EQ(LinesOf("TakeOverCommandEntries"), lines);
+    EXPECT_EQ(TakeoverLines(), lines);
 }
 
 TEST_F(Takeover, WithEveryGateOffNeitherTableIsReadNorChanged) {
@@ -144,7 +156,7 @@ TEST_F(Takeover, WithEveryGateOffNeitherTableIsReadNorChanged) {
     DataLoaded();
     EXPECT_TRUE(LinesOf("GetFirstConsoleCommand").empty());
     EXPECT_TRUE(LinesOf("GetFirstScriptCommand").empty());
-    EXPECT_TRUE(LinesOf("TakeOverCommandEntries").empty());
+    EXPECT_TRUE(TakeoverLines().empty());
     const auto run = game::console::Type("tbvg");
     EXPECT_EQ(run.functionName, "ToggleBoundVisGeom");
     EXPECT_EQ(run.executeFunction, game::Address(game::console::kGameCommandId));
@@ -195,10 +207,10 @@ TEST_P(MissingEntry, EndsTheGameWithoutABoxAfterTheEarlierRowsWereTaken) {
             DataLoaded();
         },
         ExitedWithCode(0), Not(HasSubstr("[message box]")));
-    EXPECT_TRUE(LogHas(std::string("[error] [TakeOverCommandEntries] ") + gone.missing));
+    EXPECT_TRUE(LogHas(std::string("[error] [HandleOnPostDataLoad] ") + gone.missing));
     for (std::size_t i = 0; i < std::size(kRows); ++i) {
         if (kRows[i].line != nullptr) {
-            EXPECT_EQ(LogHas(std::string("[info] [TakeOverCommandEntries] ") + kRows[i].line), i < missing)
+            EXPECT_EQ(LogHas(std::string("[info] [HandleOnPostDataLoad] ") + kRows[i].line), i < missing)
                 << kRows[i].name;
         }
     }
@@ -216,7 +228,7 @@ TEST_F(Takeover, AnEntryBeyondTheTablesEndIsNeverTaken) {
     beyond->functionName = "ToggleBoundVisGeom";
     beyond->opcode = game::console::kConsoleOpcodeBase + 1;
     EXPECT_EXIT(DataLoaded(), ExitedWithCode(0), "");
-    EXPECT_TRUE(LogHas(std::string("[error] [TakeOverCommandEntries] ") + kRows[2].missing));
+    EXPECT_TRUE(LogHas(std::string("[error] [HandleOnPostDataLoad] ") + kRows[2].missing));
     EXPECT_EQ(beyond->shortName, nullptr);
 }
 
@@ -239,7 +251,7 @@ TEST_P(FirstEntryAtTheLimit, FindsNothingInThatTable) {
     Load({{c.gate, "1"}});
     game::console::Entries(c.table)->opcode = c.limit;
     EXPECT_EXIT(DataLoaded(), ExitedWithCode(0), "");
-    EXPECT_TRUE(LogHas(std::string("[error] [TakeOverCommandEntries] ") + kRows[c.row].missing));
+    EXPECT_TRUE(LogHas(std::string("[error] [HandleOnPostDataLoad] ") + kRows[c.row].missing));
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, FirstEntryAtTheLimit,

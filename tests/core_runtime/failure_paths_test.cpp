@@ -77,7 +77,7 @@ TEST_P(NullCommandTable, FindsNothingAndEndsTheGameWithoutABox) {
         },
         ExitedWithCode(0), Not(::testing::HasSubstr("[message box]")));
     EXPECT_TRUE(LogHas(std::string("[error] [") + t.table + "] found command is nullptr"));
-    EXPECT_TRUE(LogHas(std::string("[error] [TakeOverCommandEntries] ") + t.missing));
+    EXPECT_TRUE(LogHas(std::string("[error] [HandleOnPostDataLoad] ") + t.missing));
     EXPECT_FALSE(LogHas("[info] [HandleOnPostDataLoad] installation complete"));
 }
 

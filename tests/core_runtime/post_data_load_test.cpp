@@ -75,15 +75,13 @@ std::vector<std::string> Joined(const std::vector<std::vector<std::string>>& par
 
 class PostDataLoad : public Runtime {
   protected:
-    // The post-data-load lines and the takeover's, in the order written.
+    // The post-data-load lines (the takeover's among them), in the order written.
     std::vector<std::string> WorkLines() const {
         std::vector<std::string> lines;
         for (const auto& m : LogMessages()) {
-            for (const char* function : {"HandleOnPostDataLoad", "TakeOverCommandEntries"}) {
-                const std::string marker = std::string("] [") + function + "] ";
-                if (const auto at = m.find(marker); at != std::string::npos) {
-                    lines.push_back(m.substr(0, at + 1) + " " + m.substr(at + marker.size()));
-                }
+            const std::string marker = "] [HandleOnPostDataLoad] ";
+            if (const auto at = m.find(marker); at != std::string::npos) {
+                lines.push_back(m.substr(0, at + 1) + " " + m.substr(at + marker.size()));
             }
         }
         return lines;

@@ -81,7 +81,7 @@ TEST_F(GameValues, DateAndTimes) {
     };
     const std::vector<Case> cases = {
         {"half past one", 330.f, 3.f, 5.f, 13.5f, 7.25f, {30, 13, 15, 7, 5, 3, 2330}},
-        {"a minute that rounds to the next hour", 330.f, 3.f, 5.f, 13.999f, 23.9999f, {59, 13, 59, 23, 5, 3, 2330}},
+        {"a minute that rounds to the next hour", 330.f, 3.f, 5.f, 13.999f, 23.9999f, {60, 13, 60, 23, 5, 3, 2330}},
         {"no local time", 330.f, 12.f, 31.f, 0.f, -1.f, {0, 0, -1, -1, 31, 12, 2330}},
         {"no hour global", 330.f, 3.f, 5.f, std::nullopt, 1.f, {-1, -1, 0, 1, -1, -1, -1}},
         {"no day global", 330.f, 3.f, std::nullopt, 2.f, 1.f, {0, 2, 0, 1, -1, 3, 2330}},

@@ -8,9 +8,11 @@
 #include "Handscanner.h"
 #include "Ui.h"
 
+#include "Helpers/Descriptions.h"
 #include "fixes/world/EngineLoadOptimizationsFeature.h"
 
 #include <algorithm>
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -252,6 +254,58 @@ TEST_F(AIUpdates, AListedActorWhoseHandleIsGoneIsDroppedUnread) {
     ASSERT_EQ(AIUpdateActors.size(), 1u);
     EXPECT_EQ(AIUpdateActors[0].actor, other);
 }
+
+struct UnsupportedCase {
+    const char* name;
+    void (*change)(RE::Actor*);
+    const char* reason;
+    bool addedAgain; // the game's own tests still let it update, so it is listed anew
+};
+
+const UnsupportedCase kUnsupportedCases[] = {
+    {"ZeroedID",
+     [](RE::Actor* a) {
+         a->formID = 0;
+         a->pad2C = 0;
+         a->formType = 0;
+         a->pad2F = 0;
+     },
+     " | ID invalid", false},
+    {"FormIDZero", [](RE::Actor* a) { a->formID = 0; }, " | ID out of range", false},
+    {"ThePlayersID", [](RE::Actor* a) { a->formID = 0x14; }, " | ID out of range", false},
+    {"Deleted", [](RE::Actor* a) { a->formFlags |= 0x20; }, " | deleted", false},
+    {"Crowd", [](RE::Actor* a) { a->flags37C |= 1U << 21; }, " | Crowd", true},
+};
+
+class Unsupported : public AIUpdates, public testing::WithParamInterface<UnsupportedCase> {};
+
+TEST_P(Unsupported, AListedActorThatTurnsUnsupportedIsDroppedWithItsReason) {
+    const auto& c = GetParam();
+    StartLimiter({{"bEngineLoadOptimizerAIUpdatePatchLogger", "1"}});
+    auto* changed = ActorAt(0x00810001, 100.0F, cell_);
+    auto* other = ActorAt(0x00810002, 100.0F, cell_);
+    EXPECT_EQ(ai::RunAIUpdate().size(), 2u);
+    c.change(changed);
+    game::AdvanceMs(2100);
+    ai::RunAIUpdate();
+    const std::string start = "[warning] [IsSupportedActor]   --> unsupported actor [" +
+                              GetAddressAsHex(reinterpret_cast<std::uint64_t>(changed), false) + "]";
+    const auto lines = LogMessages();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [&](const std::string& line) {
+                                return line.rfind(start, 0) == 0 && line.size() >= std::strlen(c.reason) &&
+                                       line.compare(line.size() - std::strlen(c.reason), std::string::npos, c.reason) ==
+                                           0;
+                            }))
+        << start << "..." << c.reason;
+    using namespace EngineLoadOptimizationsFeature::DelayedAIUpdate;
+    const std::lock_guard lock(AIUpdateActorsLock);
+    ASSERT_EQ(AIUpdateActors.size(), c.addedAgain ? 2u : 1u);
+    EXPECT_EQ(AIUpdateActors[0].actor, other);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Unsupported, testing::ValuesIn(kUnsupportedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AIUpdates, ABusyLockLetsNoActorUpdate) {
     StartLimiter();

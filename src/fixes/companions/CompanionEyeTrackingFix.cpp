@@ -132,7 +132,8 @@ void ApplyCompanionEyeTrackingFix() {
     while (i < queue.size()) {
         auto& entry = queue[i];
         if (const char* reason = RemovalReason(entry); reason != nullptr) {
-            if (IsLive(entry.actor, entry.actorHandle)) {
+            // A stale pointer is never read: only its handle is named.
+            if (entry.actor == nullptr || IsLive(entry.actor, entry.actorHandle)) {
                 LOG_INFO("removing queued companion {}{}", GetReferenceDescription(entry.actor), reason);
             } else {
                 LOG_INFO("removing queued companion (handle: {}){}", entry.actorHandle, reason);

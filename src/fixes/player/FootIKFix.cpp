@@ -79,7 +79,7 @@ std::uint64_t VFunc::VFuncStruct::FootIKFix(RE::Actor* theActor, std::uint64_t u
     const auto bEnableOriginal = *bEnable;
     if (theActor == nullptr) {
         if (Logged()) {
-            LOG_INFO("exiting at actor | theActor is nullptr");
+            LOG_ERROR("exiting at actor | theActor is nullptr");
         }
         return CallFootIKTarget(theActor, updateData);
     }

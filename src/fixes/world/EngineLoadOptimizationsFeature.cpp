@@ -267,9 +267,15 @@ std::string GetActorLogData(RE::Actor* actor) {
 
 SupportedActorResult IsSupportedActor(RE::Actor* actor) {
     const bool logging = Logging();
-    if (actor == nullptr || (actor->formID == 0 && actor->pad2C == 0 && actor->formType == 0 && actor->pad2F == 0)) {
+    if (actor == nullptr) {
         if (logging) {
             LOG_WARN("  --> unsupported actor {} | invalid", GetActorLogData(actor));
+        }
+        return SupportedActorResult::kInvalid;
+    }
+    if (actor->formID == 0 && actor->pad2C == 0 && actor->formType == 0 && actor->pad2F == 0) {
+        if (logging) {
+            LOG_WARN("  --> unsupported actor {} | ID invalid", GetActorLogData(actor));
         }
         return SupportedActorResult::kInvalid;
     }
