@@ -152,6 +152,21 @@ TEST_F(MissingContentWarning, ContinueWithoutASelectionKeepsTheGamesBox) {
     EXPECT_EQ(Loaded(), Names{"Newest"});
 }
 
+TEST_F(MissingContentWarning, ASelectedSaveIsLoadedOnceAndContinueThenLoadsTheNewest) {
+    auto* older = Save("Older", {"Starfield.esm", "MyMod.esm"}, {false, true, false});
+    SelectAndLoad(older);
+    EXPECT_FALSE(sl::ConfirmBox().open);
+    EXPECT_EQ(Loaded(), Names{"Older"});
+    // Continue runs its checks without the load menu's selection: the fix has
+    // no save of its own to load, and the game's box is for the newest save.
+    Save("Newest", {"Starfield.esm", "MyMod.esm"}, {false, true, false});
+    sl::StartLoad(true);
+    ASSERT_TRUE(sl::ConfirmBox().open);
+    EXPECT_EQ(sl::ConfirmBox().text, sl::kGameBoxText);
+    sl::AnswerBox(true);
+    EXPECT_EQ(Loaded(), (Names{"Older", "Newest"}));
+}
+
 TEST_F(MissingContentWarning, SavesTheReaderCannotReadLoadWithoutWarning) {
     game::saves::WriteSave("Broken.sfs", "BCPX and nothing a save holds, long enough to be read as a header....");
     SelectAndLoad(sl::AddEntry("Broken"));

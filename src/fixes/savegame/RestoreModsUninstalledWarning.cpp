@@ -167,6 +167,15 @@ bool GameCallbackNeeded(const char* caller) {
     return false;
 }
 
+// The entry is the game's and serves the one load it was selected for: once
+// loaded it is forgotten, so a later load that no selection started (Continue)
+// is left to the game instead of loading it again, perhaps from a rebuilt list.
+void LoadRememberedEntry() {
+    auto* entry = LastSelectedSaveLoadEntry.saveEntry;
+    LastSelectedSaveLoadEntry.saveEntry = nullptr;
+    LoadSaveEntry(entry);
+}
+
 } // namespace
 
 void TargetFuncStruct::InitiateVanillaSaveLoadCallback() {
@@ -174,7 +183,7 @@ void TargetFuncStruct::InitiateVanillaSaveLoadCallback() {
         OriginalFuncInitiateVanillaSaveLoadCallback();
         return;
     }
-    LoadSaveEntry(LastSelectedSaveLoadEntry.saveEntry);
+    LoadRememberedEntry();
 }
 
 void TargetFuncStruct::InitiateModSaveLoadCallback(std::int32_t* a1, char a2) {
@@ -182,7 +191,7 @@ void TargetFuncStruct::InitiateModSaveLoadCallback(std::int32_t* a1, char a2) {
         OriginalFuncInitiateModSaveLoadCallback(a1, a2);
         return;
     }
-    LoadSaveEntry(LastSelectedSaveLoadEntry.saveEntry);
+    LoadRememberedEntry();
 }
 
 std::uint32_t* TargetFuncStruct::FillConfirmFailedPreLoadChecksCallBackMessageBoxBodyText(std::uint32_t* text,
