@@ -104,6 +104,14 @@ class CompanionFaces : public ktest::Runtime {
         suit::SetActorValue(actor, BoostPackAV, 1.0F);
     }
     void ShowSuit(RE::Actor* actor) { world::SetConditionAnswer(actor, true); }
+    // The companion is registered by one pass, and a second after it the next
+    // pass finds the suit hidden.
+    void RegisterThenHideSuit() {
+        suit::RunVisibilityPass();
+        game::AdvanceMs(1000);
+        HideSuit(companion_);
+        suit::RunVisibilityPass();
+    }
 
     // A running face animation whose keyword is in DontLoopEmotions.
     RE::BGSKeyword* Smile(RE::Actor* actor) {
@@ -448,10 +456,7 @@ TEST_F(CompanionFaces, AnAutoEquippedHelmetQueuesTheFixAndShowingAppliesItAsAuto
 TEST_F(CompanionFaces, APendingFixIsDroppedWithoutTheCompanionsThreeD) {
     Start({{"bFixCompanionSpacesuitAutoEquip", "0"}});
     Smile(companion_);
-    suit::RunVisibilityPass();
-    game::AdvanceMs(1000);
-    HideSuit(companion_);
-    suit::RunVisibilityPass();
+    RegisterThenHideSuit();
     game::eyes::SetDetectionLOS(world::Player(), companion_, false);
     companion_->loadedData = nullptr;
     game::AdvanceMs(1000);
@@ -464,10 +469,7 @@ TEST_F(CompanionFaces, APendingFixIsDroppedWithoutTheCompanionsThreeD) {
 TEST_F(CompanionFaces, APendingFixIsDroppedWhileAVideoPlays) {
     Start({{"bFixCompanionSpacesuitAutoEquip", "0"}});
     Smile(companion_);
-    suit::RunVisibilityPass();
-    game::AdvanceMs(1000);
-    HideSuit(companion_);
-    suit::RunVisibilityPass();
+    RegisterThenHideSuit();
     game::ui::Open("PlayBinkMenu");
     game::AdvanceMs(1000);
     suit::RunVisibilityPass();
@@ -501,10 +503,7 @@ TEST_P(FacesEmotion, TheRestoredKeywordFollowsDontLoopEmotions) {
         listed.push_back(face);
     }
     suit::SetDontLoopEmotions(listed, std::nullopt, c.nullArray);
-    suit::RunVisibilityPass();
-    game::AdvanceMs(1000);
-    HideSuit(companion_);
-    suit::RunVisibilityPass();
+    RegisterThenHideSuit();
     game::AdvanceMs(1000);
     suit::RunVisibilityPass();
     const bool kept = c.listed && !c.neutral && !c.nullArray;
@@ -524,10 +523,7 @@ TEST_F(CompanionFaces, WithoutARunningFaceTheBasesListedArchetypeIsRestored) {
     auto* archetype = world::CreateKeyword(0x7004, "AnimFaceArchetypeFlirty");
     suit::SetDontLoopEmotions({other, archetype});
     world::SetKeywords(companion_->baseObject, {nullptr, other, archetype});
-    suit::RunVisibilityPass();
-    game::AdvanceMs(1000);
-    HideSuit(companion_);
-    suit::RunVisibilityPass();
+    RegisterThenHideSuit();
     game::AdvanceMs(1000);
     suit::RunVisibilityPass();
     EXPECT_EQ(game::actors::AnimArchetype(companion_), archetype);
@@ -537,10 +533,7 @@ TEST_F(CompanionFaces, WithoutARunningFaceTheBasesListedArchetypeIsRestored) {
 
 TEST_F(CompanionFaces, WithNoExpressionTheFixStaysPending) {
     Start({{"bFixCompanionSpacesuitAutoEquip", "0"}});
-    suit::RunVisibilityPass();
-    game::AdvanceMs(1000);
-    HideSuit(companion_);
-    suit::RunVisibilityPass();
+    RegisterThenHideSuit();
     game::AdvanceMs(1000);
     suit::RunVisibilityPass();
     EXPECT_TRUE(LogHas("[error] [ApplyCompanionFacialExpressionFix] cannot apply fix for actor [00009001 | Sarah] suit "
