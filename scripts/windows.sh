@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows build: installs the cross toolchain and Wine (Debian, as root),
 # cross-builds the "windows" preset, checks Korrelind.dll's export and import
-# tables, and runs the whole test suite under Wine in a quiet, self-contained
+# tables and that nothing of the simulation is inside it, and runs the whole test suite under Wine in a quiet, self-contained
 # Wine prefix that is thrown away afterwards.
 #
 #   bash scripts/windows.sh          build, check, test
@@ -48,7 +48,25 @@ for dll_name in $imports; do
         ;;
     esac
 done
+# Each imported function as "dll:function", the DLL's name in lower case.
+functions="$(awk '/^[[:space:]]*DLL Name: / { dll = tolower($3); next }
+                  /^[[:space:]]*(DLL Name:|vma:)/ { next }
+                  dll != "" && NF == 3 && $1 ~ /^[0-9a-f]+$/ { print dll ":" $3 }
+                  /^$/ { dll = "" }' <<<"$table")"
+if ! grep -qx 'user32.dll:MessageBoxA' <<<"$functions"; then
+    echo "windows: $dll does not import MessageBoxA from USER32.dll: its boxes would not be the system's" >&2
+    exit 1
+fi
+# ---- nothing of the simulation inside the DLL: no text or symbol of it
+simulation="$(strings -a "$dll" | grep -E 'KWIN_|KWinProcessServices|simulated' | sort -u || true)"
+if [[ -n "$simulation" ]]; then
+    echo "windows: $dll holds text of the simulation:" >&2
+    sed 's/^/    /' <<<"$simulation" >&2
+    exit 1
+fi
+services="$(grep -E ':(GetModuleHandleA|VirtualProtect|SHGetFolderPathA|GetPrivateProfileStringA|CreateThread|CloseHandle|Sleep|MessageBoxA|GetKeyState)$' <<<"$functions" | sort | tr '\n' ' ')"
 echo "windows: $dll exports ${exports}and imports ${imports}"
+echo "windows: the services it calls, from the system: ${services}"
 
 if [[ "${1:-}" == "--build" ]]; then
     exit 0

@@ -2,7 +2,6 @@
 
 // The game's own memory is the system's business, not the plugin's: its calls
 // are not counted or failed by the test controls.
-#define KWIN_REAL_API
 #include "WinServices.h"
 #include "KWinControl.h"
 
@@ -22,8 +21,7 @@ void* MapAt(std::uintptr_t preferred, std::size_t size) {
 }
 
 bool Protect(void* address, std::size_t size, std::uint32_t windowsProtect) {
-    DWORD old = 0;
-    return VirtualProtect(address, size, windowsProtect, &old) != FALSE;
+    return kwin::SystemVirtualProtect(address, size, windowsProtect);
 }
 #else
 void* MapAt(std::uintptr_t preferred, std::size_t size) {

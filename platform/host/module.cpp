@@ -3,6 +3,8 @@
 #include "Host.h"
 
 #if defined(_WIN32)
+#include "KWinControl.h"
+
 #include <windows.h>
 #else
 #include <dlfcn.h>
@@ -19,6 +21,9 @@ PluginModule OpenPlugin(const std::string& path) {
         module.error = "cannot load " + path;
         return module;
     }
+    // The module calls the system's services; in the simulated process they
+    // answer for the simulated game.
+    kwin::RedirectServices(handle);
     module.version = reinterpret_cast<const SFSE::PluginVersionData*>(GetProcAddress(handle, "SFSEPlugin_Version"));
     module.load = reinterpret_cast<bool (*)(const SFSE::LoadInterface*)>(
         reinterpret_cast<void*>(GetProcAddress(handle, "SFSEPlugin_Load")));

@@ -1,10 +1,12 @@
 #pragma once
 
-// The Windows services the plugin calls. On Windows this is the real API (with
-// the answers below that belong to the simulation); on Linux the same
-// names are served by the platform's own shared library (libkwin), which every
-// module of the process uses, as it would the system's DLLs. Plugin code
-// includes this header and nothing else of the system.
+// The Windows services the plugin calls. On Windows this is the real API and
+// nothing else: the plugin's module imports the system's functions, and where
+// the simulated process answers a call of its own (its module, its folders,
+// message boxes, threads), it redirects the module's imports after loading it.
+// On Linux the same names are served by the platform's own shared library
+// (libkwin), which every module of the process uses, as it would the system's
+// DLLs. Plugin code includes this header and nothing else of the system.
 
 #include <chrono>
 #include <cstddef>
@@ -30,30 +32,6 @@
 #undef CreateFile
 #undef SendMessage
 
-// A few answers belong to the simulated process rather than to the system: the
-// game's module is the simulated image, not the program's own, and tests choose
-// folders and failures and read back the message boxes. The platform layer
-// answers those and hands everything else to the real function.
-extern "C" {
-HMODULE KWinGetModuleHandleA(LPCSTR moduleName);
-BOOL KWinVirtualProtect(LPVOID address, SIZE_T size, DWORD newProtect, PDWORD oldProtect);
-int KWinMessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
-HRESULT KWinSHGetFolderPathA(HWND owner, int folder, HANDLE token, DWORD flags, LPSTR path);
-HANDLE KWinCreateThread(LPSECURITY_ATTRIBUTES attributes, SIZE_T stackSize, LPTHREAD_START_ROUTINE start,
-                        LPVOID parameter, DWORD creationFlags, LPDWORD threadId);
-BOOL KWinCloseHandle(HANDLE handle);
-void KWinSleep(DWORD milliseconds);
-}
-// The platform's own code (KWIN_REAL_API) calls the system directly.
-#if !defined(KWIN_REAL_API)
-#define GetModuleHandleA KWinGetModuleHandleA
-#define VirtualProtect KWinVirtualProtect
-#define MessageBoxA KWinMessageBoxA
-#define SHGetFolderPathA KWinSHGetFolderPathA
-#define CreateThread KWinCreateThread
-#define CloseHandle KWinCloseHandle
-#define Sleep KWinSleep
-#endif
 #else
 
 #define KWIN_API extern "C" __attribute__((visibility("default")))

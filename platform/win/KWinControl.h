@@ -72,10 +72,14 @@ KWIN_CONTROL_API int SleepingThreads();
 KWIN_CONTROL_API void FailNextCreateThread();
 
 #if defined(_WIN32)
-namespace detail {
-// The answers that the process's modules share, as the executable exports them.
-const void* OwnServices();
-} // namespace detail
+// Points the module's imports of the services the simulation answers
+// (GetModuleHandleA, VirtualProtect, MessageBoxA, SHGetFolderPathA,
+// CreateThread, CloseHandle, Sleep) at its answers; returns how many entries
+// were rewritten. The program's own module is redirected before main.
+int RedirectServices(void* module);
+// The system's VirtualProtect, for the game's own memory, which is not the
+// plugin's business: neither counted nor failed by the controls above.
+bool SystemVirtualProtect(void* address, std::size_t size, std::uint32_t newProtect);
 #endif
 
 } // namespace kwin

@@ -1,9 +1,15 @@
-// Linked into the executables only (never into the plugin's DLL, whose exports
-// are the host's two names): the process's one set of simulated answers, which
-// the Windows services of every module in the process look up by this name.
+// Linked into the executables only, never into the plugin's DLL: the program's
+// own imports of the services are redirected to the simulation's answers
+// before main, so the code linked into the program (the plugin's, in the test
+// programs) calls them as the plugin's DLL does once the host has loaded it.
 
 #include "KWinControl.h"
 
-extern "C" __declspec(dllexport) const void* KWinProcessServices() {
-    return kwin::detail::OwnServices();
-}
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+namespace {
+const int g_redirected = kwin::RedirectServices(GetModuleHandleW(nullptr));
+} // namespace

@@ -2,7 +2,6 @@
 
 #include "Simulated.h"
 
-#define KWIN_REAL_API
 #include "WinServices.h"
 #include "KWinControl.h"
 
