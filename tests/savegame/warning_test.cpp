@@ -225,6 +225,56 @@ TEST_F(MissingContentWarning, TheGamesArgumentsAndResultsPassThrough) {
     EXPECT_TRUE(LogHas("[error] [LoadSaveEntry] saveEntry is nullptr"));
 }
 
+// The game's address library lists its load of a save entry under no
+// identifier; without one the fix leaves every load to the game's callback.
+class WarningWithoutTheGamesLoad : public ktest::GameFixture {
+  protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        game::BootOptions options;
+        options.omitIds = {RE::kLoadSaveEntryId};
+        BootGame(options);
+        WriteSettings("Korrelind.ini", "[Settings]\nbRestoreModsUninstalledWarning=1\n");
+        ASSERT_EQ(LoadPlugin().outcome, host::Outcome::Loaded);
+        game::saves::WritePluginsTxt("*MyMod.esm\n");
+    }
+};
+
+TEST_F(WarningWithoutTheGamesLoad, TheGamesCallbackLoadsTheConfirmedSave) {
+    const std::string line = "[error] [LoadSaveEntry] the address library has no entry for id 90005001 | the load "
+                             "is left to the game's own callback";
+    struct Case {
+        const char* name;
+        Names plugins;
+        const char* boxText;
+    };
+    const std::vector<Case> cases = {
+        {"Present", {"Starfield.esm", "MyMod.esm"}, sl::kGameBoxText},
+        {"Modded", {"Starfield.esm", "GoneMod.esm"}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        game::saves::WriteSave(std::string(c.name) + ".sfs",
+                               MakeSave(SaveData(c.plugins), 4096, Streams::OnePerChunk).Bytes());
+        auto* entry = sl::AddEntry(c.name, {false, true, false});
+        ASSERT_TRUE(sl::Select(entry));
+        sl::StartLoad();
+        const auto box = sl::ConfirmBox();
+        ASSERT_TRUE(box.open);
+        if (c.boxText != nullptr) {
+            EXPECT_EQ(box.text, c.boxText);
+        } else {
+            EXPECT_EQ(box.text, kHead + "GoneMod.esm (missing) \n");
+        }
+        sl::AnswerBox(true);
+        EXPECT_EQ(sl::LoadedSaves().back(), c.name);
+    }
+    EXPECT_EQ(sl::LoadedSaves(), (Names{"Present", "Modded"}));
+    const auto messages = LogMessages();
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), line), 1) << "the save whose plugin is present";
+    EXPECT_EQ(game::Calls(game::sites::kInitiateVanillaSaveLoadCallback), 2);
+}
+
 class WarningSwitchedOff : public ktest::GameFixture {};
 
 TEST_F(WarningSwitchedOff, TheGameShowsItsOwnBoxAndNothingElse) {

@@ -113,13 +113,35 @@ bool HandleSaveGameSelected(const std::string& saveLoadEntryName) {
     return false;
 }
 
+namespace {
+
+using LoadSaveEntryFn = std::uint64_t (*)(RE::BGSSaveLoadFileEntry*);
+
+// The game's load of a save entry, or nullptr where the address library has
+// no entry for it: the game's own library lists it under no identifier, so a
+// missing entry must never end the game as a missing identifier of the kit does.
+LoadSaveEntryFn GameLoadSaveEntry() {
+    static const LoadSaveEntryFn load = [] {
+        const std::uint64_t offset = REL::IDDatabase::get().try_id2offset(RE::kLoadSaveEntryId);
+        return offset == 0 ? LoadSaveEntryFn{nullptr}
+                           : reinterpret_cast<LoadSaveEntryFn>(REL::Module::get().base() + offset);
+    }();
+    return load;
+}
+
+} // namespace
+
 std::uint64_t LoadSaveEntry(RE::BGSSaveLoadFileEntry* saveEntry) {
     if (saveEntry == nullptr) {
         LOG_ERROR("saveEntry is nullptr");
         return 0;
     }
-    using Fn = std::uint64_t (*)(RE::BGSSaveLoadFileEntry*);
-    static REL::Relocation<Fn> load{REL::ID(RE::kLoadSaveEntryId)};
+    const auto load = GameLoadSaveEntry();
+    if (load == nullptr) {
+        LOG_ERROR("the address library has no entry for id {} | the load is left to the game's own callback",
+                  RE::kLoadSaveEntryId);
+        return 0;
+    }
     return load(saveEntry);
 }
 
@@ -170,28 +192,27 @@ bool GameCallbackNeeded(const char* caller) {
 // The entry is the game's and serves the one load it was selected for: once
 // loaded it is forgotten, so a later load that no selection started (Continue)
 // is left to the game instead of loading it again, perhaps from a rebuilt list.
-void LoadRememberedEntry() {
+// False when the game's load is not known: the game's own callback loads then.
+bool LoadRememberedEntry() {
     auto* entry = LastSelectedSaveLoadEntry.saveEntry;
     LastSelectedSaveLoadEntry.saveEntry = nullptr;
+    const bool known = GameLoadSaveEntry() != nullptr;
     LoadSaveEntry(entry);
+    return known;
 }
 
 } // namespace
 
 void TargetFuncStruct::InitiateVanillaSaveLoadCallback() {
-    if (GameCallbackNeeded("InitiateVanillaSaveLoadCallback")) {
+    if (GameCallbackNeeded("InitiateVanillaSaveLoadCallback") || !LoadRememberedEntry()) {
         OriginalFuncInitiateVanillaSaveLoadCallback();
-        return;
     }
-    LoadRememberedEntry();
 }
 
 void TargetFuncStruct::InitiateModSaveLoadCallback(std::int32_t* a1, char a2) {
-    if (GameCallbackNeeded("InitiateModSaveLoadCallback")) {
+    if (GameCallbackNeeded("InitiateModSaveLoadCallback") || !LoadRememberedEntry()) {
         OriginalFuncInitiateModSaveLoadCallback(a1, a2);
-        return;
     }
-    LoadRememberedEntry();
 }
 
 std::uint32_t* TargetFuncStruct::FillConfirmFailedPreLoadChecksCallBackMessageBoxBodyText(std::uint32_t* text,
