@@ -193,9 +193,9 @@ void PrintStalledQuests(const std::vector<StalledQuest>& stalled) {
                                  ? "received true"
                                  : "is still waiting";
         if (q.quest->stage == 0x0400) {
-            std::printf("stopped by the plugin's watchdog after %llu ms (the quest's word at 0x114 holds 0x0400, "
-                        "which the watchdog writes when it ends a start-up); its waiting script %s\n",
-                        static_cast<unsigned long long>(waited), script);
+            std::printf("stopped by the plugin's watchdog (the quest's word at 0x114 holds 0x0400, which the "
+                        "watchdog writes when it ends a start-up); its waiting script %s\n",
+                        script);
         } else {
             std::printf("no longer initialising (the quest's word at 0x114 holds 0x%04X, not the watchdog's "
                         "0x0400); its waiting script %s\n",
