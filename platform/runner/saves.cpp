@@ -185,6 +185,10 @@ void PrintReports(const std::filesystem::path& gameDir) {
         std::ifstream in(file, std::ios::binary);
         std::string line;
         while (std::getline(in, line)) {
+            // Each line once with this system's line end, whatever the file's.
+            if (!line.empty() && line.back() == '\r') {
+                line.pop_back();
+            }
             std::cout << "    " << line << "\n";
         }
         any = true;
