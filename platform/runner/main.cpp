@@ -59,7 +59,7 @@ usage: korrelind-game [options]
   --plugin PATH    the plugin module to load (default: the one built beside
                    this program)
   --console LINE   types LINE into the game's console after the first frame
-                   (repeatable, typed in order), e.g. --console "SetTempRef 1"
+                   (repeatable, typed in order), e.g. --console "player.SetScale 2"
   --script-console LINE
                    a script runs LINE as a console command after the first
                    frame, with the console closed (repeatable)
