@@ -462,7 +462,9 @@ int main(int argc, char** argv) {
         std::cerr << "korrelind-game: " << args.error << "; see --help\n";
         return 2;
     }
-    const std::string pluginPath = args.plugin.empty() ? DefaultPluginPath(argv[0]) : args.plugin;
+    // Absolute, since the game runs in its own folder.
+    const std::string pluginPath =
+        args.plugin.empty() ? DefaultPluginPath(argv[0]) : std::filesystem::absolute(args.plugin).string();
     if (std::error_code exists; !std::filesystem::is_regular_file(pluginPath, exists)) {
         std::cerr << "korrelind-game: no plugin module at " << pluginPath
                   << (args.plugin.empty() ? " (build it first)" : " (--plugin)") << "\n";
