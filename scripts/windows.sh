@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Windows build: installs the cross toolchain and Wine (Debian, as root),
 # cross-builds the "windows" preset, checks Korrelind.dll's export and import
-# tables and that nothing of the simulation is inside it, and runs the whole test suite under Wine in a quiet, self-contained
-# Wine prefix that is thrown away afterwards.
+# tables and that nothing of the simulation is inside it, and runs the whole
+# test suite under Wine in a quiet, self-contained Wine prefix that is thrown
+# away afterwards.
 #
 #   bash scripts/windows.sh          build, check, test
 #   bash scripts/windows.sh --build  build and check only
