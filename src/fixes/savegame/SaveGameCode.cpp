@@ -130,12 +130,13 @@ std::uint64_t PrintableBits(const char* at) {
 
 std::size_t SkipSeparatorWords(const std::string& data, std::size_t start) {
     // 32 bytes at a time through the long runs (a loop the compiler turns
-    // into vector compares), then word by word.
+    // into vector compares, exact about the name bytes 32 to 125), then word
+    // by word.
     while (start + 32 <= data.size()) {
         const auto* at = reinterpret_cast<const unsigned char*>(data.data() + start);
-        unsigned printable = 0;
+        unsigned char printable = 0;
         for (int k = 0; k < 32; ++k) {
-            printable |= static_cast<unsigned char>(at[k] - 32) < 96 ? 1u : 0u;
+            printable |= static_cast<unsigned char>(static_cast<unsigned char>(at[k] - 32) < 94);
         }
         if (printable != 0) {
             break;
@@ -609,7 +610,9 @@ bool ZlibInflater::Decompress(const std::uint8_t* input, std::size_t size, std::
         stream_.next_out = reinterpret_cast<Bytef*>(output.data() + used);
         stream_.avail_out = static_cast<uInt>(room);
         const uInt inBefore = stream_.avail_in;
-        const int result = inflate(&stream_, Z_NO_FLUSH);
+        // Z_FINISH lets zlib skip its window copy when the stream ends in this
+        // room; a stream that goes on is continued as with Z_NO_FLUSH.
+        const int result = inflate(&stream_, Z_FINISH);
         const std::size_t produced = room - stream_.avail_out;
         used += produced;
         if (result == Z_STREAM_ERROR) {
