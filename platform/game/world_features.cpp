@@ -159,7 +159,7 @@ bool GameIsDead(RE::Actor* actor, bool flag) {
 std::uint64_t AIUpdateLoop(std::vector<RE::Actor*>* updated) {
     game::Record(game::ai::kAIUpdateLoopId);
     for (auto* actor : HighActors()) {
-        if (!game::CallSite<bool>(game::ai::kAIUpdateLoopId, 0x3B3, actor, false)) {
+        if (!game::SixByteCallSite<bool>(game::ai::kAIUpdateLoopId, 0x3B3, actor, false)) {
             updated->push_back(actor);
         }
     }
@@ -287,7 +287,7 @@ bool GameCanBreakUpDeposit(RE::TESFlora* deposit, RE::TESObjectWEAP** weapon) {
 // leaves the deposit; the patched cmp bl, bl; jnz never leaves it.
 bool BreakUpDeposit(RE::TESFlora* deposit, RE::TESObjectWEAP* weapon) {
     game::Record(game::deposits::kBreakUpDepositId, {game::Arg(deposit), game::Arg(weapon)});
-    const auto* p = game::At<const std::uint8_t>(game::deposits::kBreakUpDepositId, 0xB9C);
+    const auto* p = game::Fetch(game::deposits::kBreakUpDepositId, 0xB9C, 11);
     const bool leavesNonCutters = p[0] == 0x45 && p[1] == 0x33 && p[5] == 0x0F && p[6] == 0x84;
     bool cutter = false;
     {
