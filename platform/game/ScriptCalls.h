@@ -1,8 +1,8 @@
 #pragma once
 
-// Scripts of the world calling the script function "ObjectReference"."GetScale":
-// the machine runs the native that the lea at 172037 + 0x2451 registered (the
-// plugin may have redirected it).
+// Scripts of the world calling "ObjectReference"."GetScale" and "SetScale": the
+// machine runs the native that the lea of its registration loads (the plugin
+// may have redirected it).
 
 #include "RE/TESObjectREFR.h"
 
@@ -12,5 +12,8 @@ namespace game::scripts {
 
 // A script asks the reference's scale; nullopt when no native is registered.
 std::optional<float> ScriptGetScale(RE::TESObjectREFR* ref);
+// A script sets the reference's scale through the native registered at
+// 172037 + 0x477E; false when none is registered.
+bool ScriptSetScale(RE::TESObjectREFR* ref, float scale);
 
 } // namespace game::scripts

@@ -16,4 +16,14 @@ std::optional<float> ScriptGetScale(RE::TESObjectREFR* ref) {
     return reinterpret_cast<Fn>(native)(world::GameVM(), 0, ref);
 }
 
+bool ScriptSetScale(RE::TESObjectREFR* ref, float scale) {
+    const auto native = NativeTarget(172037, 0x477E);
+    if (native == 0) {
+        return false;
+    }
+    using Fn = std::uint64_t (*)(void*, std::uint64_t, RE::TESObjectREFR*, float);
+    reinterpret_cast<Fn>(native)(world::GameVM(), 0, ref, scale);
+    return true;
+}
+
 } // namespace game::scripts

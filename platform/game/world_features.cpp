@@ -77,6 +77,7 @@ struct State {
     std::vector<RE::TESObjectREFR*> nearPlayerRan;
     std::vector<game::ai::HighProcessUpdate> updates;
     std::vector<RE::TESObjectREFR*> scannables;
+    RE::TESObjectREFR* aimedAt = nullptr;
     std::vector<std::pair<RE::TESObjectREFR*, int>> highlights;
     std::map<const RE::TESObjectREFR*, bool> scannable;
     std::vector<std::string> played;
@@ -217,6 +218,16 @@ void ScannerUpdate(std::uint64_t scanner) {
     game::CallSite<void>(game::scanning::kScannerUpdateId, 0x29, scanner);
     using Fn = void (*)(std::uint64_t);
     reinterpret_cast<Fn>(game::Address(game::scanning::kHighlightPassId))(scanner);
+    // The object under the scanner's crosshair is highlighted on its own.
+    RE::TESObjectREFR* aimed = nullptr;
+    {
+        std::lock_guard lock(game::WorldMutex());
+        aimed = S().aimedAt;
+    }
+    if (aimed != nullptr) {
+        using Start = void (*)(std::uint64_t, RE::TESObjectREFR*, char);
+        reinterpret_cast<Start>(game::Address(game::scanning::kHighlightStartId))(scanner, aimed, 0);
+    }
 }
 
 bool GameIsScannable(RE::TESObjectREFR* ref) {
@@ -389,6 +400,11 @@ std::vector<RE::TESObjectREFR*> RunScannerUpdate() {
         refs.push_back(S().highlights[i].first);
     }
     return refs;
+}
+
+void SetAimedAt(RE::TESObjectREFR* ref) {
+    std::lock_guard lock(WorldMutex());
+    S().aimedAt = ref;
 }
 
 std::vector<std::pair<RE::TESObjectREFR*, int>> Highlights() {
