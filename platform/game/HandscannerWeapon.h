@@ -28,6 +28,7 @@ struct ScannerUse {
     bool fired = false;            // the weapon fired while it was open
     bool stayedOpen = false;       // the scanner was still open after its update
     std::uint32_t stateClosed = 0; // the weapon state after it closed
+    bool operator==(const ScannerUse&) const = default;
 };
 
 // The player opens the hand scanner with his weapon as it is, draws it, fires

@@ -98,8 +98,10 @@ bool TryDraw() {
     if (CallSite<bool>(kDrawCheckId, 0x53, player)) {
         return false;
     }
+    // The scanner holds the cutter in its scanning state; another weapon is
+    // drawn ready to fire.
     std::lock_guard lock(WorldMutex());
-    actors::SetWeaponState(player, 3);
+    actors::SetWeaponState(player, S().cutter ? 1 : 3);
     return true;
 }
 
