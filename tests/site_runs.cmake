@@ -3,7 +3,7 @@
 # summed over the commands, is above 0. Each command is one string, its words
 # apart by "|".
 set(commands
-    "--play|grav-jump|--play|near-travel-handscanner|--play|near-travel-surfacemap|--play|distant-travel-handscanner|--play|distant-travel-surfacemap|--play|star-map|--scene|companions|--scene|dialogue|--scene|hello|--scene|home-ship|--scene|photo-mode|--scene|scanner|--scene|ship-editor|--scene|spacesuit|--scene|handscanner-weapon|--scene|world-code|--scene|script-natives|--scene|actor-passes|--scene|data-menu|--scene|suit|--scene|ship-travel|--scene|foot-ik|--scene|camera-collision"
+    "--play|grav-jump|--play|near-travel-handscanner|--play|near-travel-surfacemap|--play|distant-travel-handscanner|--play|distant-travel-surfacemap|--play|star-map|--scene|companions|--scene|dialogue|--scene|hello|--scene|home-ship|--scene|photo-mode|--scene|scanner|--scene|ship-editor|--scene|spacesuit|--scene|scanner-weapon|--scene|world-code|--scene|script-natives|--scene|actor-passes|--scene|data-menu|--scene|suit|--scene|ship-travel|--scene|foot-ik|--scene|camera-collision"
     "--frames|900|--stall-quest|1234|--crew-line|1:10@5|--console|GetScale|--select-save|MissingPlugin")
 set(index 0)
 set(sites "")

@@ -201,11 +201,11 @@ void PlayCameraCollision(std::ostream& out) {
 
 } // namespace
 
-RUNNER_SCENE("handscanner-weapon", "open the hand scanner with a rifle drawn, draw, fire, close; then with the cutter",
+RUNNER_SCENE("scanner-weapon", "open the hand scanner with a rifle drawn, draw, fire, close; then with the cutter",
              PlayHandscannerWeapon);
 RUNNER_SCENE("world-code", "sit in zero gravity, script arrays, a save's creations mark, cargo, grav-jump routes",
              PlayWorldCode);
-RUNNER_SCENE("script-natives", "scripts call IsInDialogueWithPlayer, UnequipAll, SetScale and GetScale",
+RUNNER_SCENE("script-natives", "scripts call IsInDialogueWithPlayer, UnequipAll, SetScale, GetScale and GetGameSetting",
              PlayScriptNatives);
 RUNNER_SCENE("actor-passes", "the game's near-player passes, high-process update and AI update", PlayActorPasses);
 RUNNER_SCENE("data-menu", "the data menu opens and closes, a message box, the fade before a travel", PlayDataMenu);
