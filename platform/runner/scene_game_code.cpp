@@ -40,6 +40,11 @@ const char* YesNo(bool value) {
     return value ? "yes" : "no";
 }
 
+std::string BoxText() {
+    const auto box = game::saveload::ConfirmBox();
+    return box.open ? "the game asks: " + box.text : std::string("no box");
+}
+
 void PlayHandscannerWeapon(std::ostream& out) {
     world::LoadSaveGame();
     auto* player = world::Player();
@@ -176,11 +181,10 @@ void PlayShipTravel(std::ostream& out) {
     auto* entry = game::saveload::AddEntry("OlderSave", older);
     const bool selected = game::saveload::Select(entry);
     game::saveload::StartLoad(false);
-    out << "  the load menu loads an older save (selected: " << YesNo(selected)
-        << "); the game asks: " << game::saveload::ConfirmBox().text << "\n";
+    out << "  the load menu loads an older save (selected: " << YesNo(selected) << "): " << BoxText() << "\n";
     game::saveload::AnswerBox(false);
     game::saveload::StartLoad(true);
-    out << "  the main menu's Continue loads it; the game asks: " << game::saveload::ConfirmBox().text << "\n";
+    out << "  the main menu's Continue loads it: " << BoxText() << "\n";
     game::saveload::AnswerBox(false);
 }
 
