@@ -14,6 +14,7 @@
 #include "Console.h"
 #include "ConsoleOutput.h"
 #include "Conversation.h"
+#include "Frames.h"
 #include "Game.h"
 #include "HandscannerWeapon.h"
 #include "MenuActor.h"
@@ -96,8 +97,9 @@ void PlayScriptNatives(std::ostream& out) {
     out << "  a script calls UnequipAll on Hadrian: the native answered " << game::unequip::RunScript(npc) << "\n";
     const bool set = game::scripts::ScriptSetScale(player, 1.25F);
     out << "  a script sets the player's scale to 1.25: " << (set ? "the native ran" : "no native registered") << "\n";
+    game::frames::RunFrame();
     const auto scale = game::scripts::ScriptGetScale(player);
-    out << "  a script asks the player's scale: "
+    out << "  a frame later, a script asks the player's scale: "
         << (scale ? std::to_string(*scale) : std::string("no native registered")) << "\n";
     auto* setting = world::AddGameSetting("fJumpHeightMin");
     setting->value.f = 64.0F; // "f": a float, by the name
