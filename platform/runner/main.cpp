@@ -553,6 +553,7 @@ int main(int argc, char** argv) {
     std::cout << "  saves:       " << saves << "\n";
 
     const auto sitesBefore = runner::ReadInstallSites();
+    runner::RememberConsoleEntries();
     const host::PluginModule plugin = host::OpenPlugin(pluginPath);
     host::Configure({});
     const host::LoadReport report = host::Load(plugin);
