@@ -10,8 +10,11 @@ set(sites "")
 foreach(command IN LISTS commands)
     string(REPLACE "|" ";" arguments "${command}")
     math(EXPR index "${index} + 1")
-    execute_process(COMMAND "${RUNNER}" --game-dir "${DIR}/${index}" --all-on --plugin "${PLUGIN}" ${arguments}
+    # EMULATOR runs the Windows build's runner (Wine); empty in the Linux build.
+    execute_process(COMMAND ${EMULATOR} "${RUNNER}" --game-dir "${DIR}/${index}" --all-on --plugin "${PLUGIN}"
+                            ${arguments}
                     OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+    string(REPLACE "\r" "" out "${out}")
     if(NOT rc EQUAL 0)
         message(FATAL_ERROR "korrelind-game ${arguments} ended with ${rc}:\n${out}")
     endif()
