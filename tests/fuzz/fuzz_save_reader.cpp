@@ -31,8 +31,9 @@ void RemoveGameFolder() {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    gameFolder =
-        std::filesystem::temp_directory_path() / ("korrelind-fuzz-save-" + std::to_string(std::random_device{}()));
+    gameFolder = (std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
+                                                            : std::filesystem::temp_directory_path()) /
+                 ("korrelind-fuzz-save-" + std::to_string(std::random_device{}()));
     const auto documents = gameFolder / "Documents";
     std::filesystem::create_directories(documents / "My Games" / "Starfield" / "Saves");
     std::filesystem::create_directories(gameFolder / "AppData" / "Local");
