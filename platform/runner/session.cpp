@@ -139,7 +139,11 @@ void PrintScriptLines(const std::vector<ScriptRecord>& records) {
     for (const auto& r : records) {
         std::cout << "  script> " << r.line << "\n";
         if (r.run.printed.empty()) {
-            std::cout << "    nothing printed: the echo's print answered " << r.echoResult << "\n";
+            std::cout << "    nothing printed: the line was dropped before the console showed it (its print call "
+                         "answered "
+                      << r.echoResult
+                      << " without printing); with bDisableBackgroundConsoleCallLogging on, a script's console "
+                         "lines are dropped while the console and the main menu are closed\n";
         }
         for (const auto& printed : r.run.printed) {
             std::cout << "    | " << printed << "\n";
@@ -185,9 +189,18 @@ void PrintStalledQuests(const std::vector<StalledQuest>& stalled) {
             continue;
         }
         const auto result = game::scripts::LatentResult(q.stackID);
-        std::printf("stopped (0x%04X at 0x114); its waiting script %s\n", q.quest->stage,
-                    result && result->type == RE::BSScript::Variable::kBool && result->value.b ? "received true"
-                                                                                               : "is still waiting");
+        const char* script = result && result->type == RE::BSScript::Variable::kBool && result->value.b
+                                 ? "received true"
+                                 : "is still waiting";
+        if (q.quest->stage == 0x0400) {
+            std::printf("stopped by the plugin's watchdog (the quest's word at 0x114 holds 0x0400, which the "
+                        "watchdog writes when it ends a start-up); its waiting script %s\n",
+                        script);
+        } else {
+            std::printf("no longer initialising (the quest's word at 0x114 holds 0x%04X, not the watchdog's "
+                        "0x0400); its waiting script %s\n",
+                        q.quest->stage, script);
+        }
     }
 }
 

@@ -9,7 +9,7 @@
 #include "fixes/savegame/LoadOrderData.h"
 #include "fixes/savegame/SaveGameCode.h"
 
-#include "REL/Relocation.h"
+#include "Classes/GameContacts.h"
 #include "RE/BGSSaveLoadFileEntry.h"
 
 #include <algorithm>
@@ -119,7 +119,7 @@ std::uint64_t LoadSaveEntry(RE::BGSSaveLoadFileEntry* saveEntry) {
         return 0;
     }
     using Fn = std::uint64_t (*)(RE::BGSSaveLoadFileEntry*);
-    static REL::Relocation<Fn> load{REL::ID(RE::kLoadSaveEntryId)};
+    static REL::Relocation<Fn> load{GameAddress<RE::kLoadSaveEntryId>()};
     return load(saveEntry);
 }
 
