@@ -6,6 +6,7 @@
 #include "core/GameVariables.h"
 
 #include "RE/Actor.h"
+#include "RE/EyeTracking.h"
 #include "RE/TESObjectREFR.h"
 #include "Classes/GameContacts.h"
 
@@ -304,6 +305,15 @@ std::span<const std::uint32_t> HighActorHandleList(RE::ProcessListsCustom* Proce
 
 void CollectHighActorHandles(HandleSet& into, RE::ProcessListsCustom* ProcessListsPassThru) {
     into.Assign(HighActorHandleList(ProcessListsPassThru));
+}
+
+void CollectVisibleHighActorHandles(HandleSet& into, const RE::MainCustom* main) {
+    const bool listed = main != nullptr && main->sortedVisibleHighActorHandles != nullptr;
+    const std::uint32_t count = listed ? main->sortedVisibleHighActorCount : 0;
+    into.Reset(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        into.Insert(main->sortedVisibleHighActorHandles[i].handle);
+    }
 }
 
 bool IsInHighActorHandles(std::uint32_t theHandle, RE::ProcessListsCustom* ProcessListsPassThru) {

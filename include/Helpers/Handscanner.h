@@ -12,6 +12,7 @@
 
 namespace RE {
 struct Actor;
+struct MainCustom;
 struct PlayerCharacter;
 struct ProcessListsCustom;
 struct TESObjectCELL;
@@ -57,3 +58,6 @@ std::span<const std::uint32_t> HighActorHandleList(RE::ProcessListsCustom* Proce
 // Fills the set with the high-actor list of the given process lists (null:
 // those the game keeps), as IsInHighActorHandles would find it.
 void CollectHighActorHandles(HandleSet& into, RE::ProcessListsCustom* ProcessListsPassThru = nullptr);
+// Fills the set with the handles of the main singleton's visible high actors;
+// empty when there is no list.
+void CollectVisibleHighActorHandles(HandleSet& into, const RE::MainCustom* main);

@@ -245,10 +245,7 @@ bool InVisibleList(std::uint32_t handle) {
         return std::any_of(elements, elements + count, [handle](const auto& e) { return e.handle == handle; });
     }
     if (!VisibleActorsOfPass.IsCurrent(elements, count, *PassNow)) {
-        VisibleActorsOfPass.handles.Reset(count);
-        for (std::uint32_t i = 0; i < count; ++i) {
-            VisibleActorsOfPass.handles.Insert(elements[i].handle);
-        }
+        CollectVisibleHighActorHandles(VisibleActorsOfPass.handles, main);
         VisibleActorsOfPass.Taken(elements, count, *PassNow);
     }
     return VisibleActorsOfPass.handles.Contains(handle);
