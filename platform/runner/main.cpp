@@ -120,8 +120,9 @@ Exit status: 0 when the host kept the plugin and the game ended normally,
 1 when the plugin was dropped, 2 for a mistake found before the game starts:
 an option the runner does not know or a value it cannot use, a --menu name
 that is no menu of the game, a --select-save name with no save, a --plugin
-file that does not exist, a game folder that cannot be written, or an
---all-on that could not write the settings file.
+file that does not exist, a game folder that cannot be written or whose save
+folder or Plugins.txt is a link that leads nowhere, or an --all-on that could
+not write the settings file.
 )";
 
 // The game's menus by the names its interface opens them with.
@@ -403,6 +404,30 @@ std::string UnwritableFolder(const std::filesystem::path& gameDir) {
     return {};
 }
 
+// Where the game keeps its saves and its plugin list, a link that leads
+// nowhere (to nothing, or round in a loop) at any step of the path: the first
+// such path with the reason, empty when there is none. The game writes there
+// before the plugin looks, and would end on the first write.
+std::string BrokenLink(const std::filesystem::path& gameDir) {
+    const std::filesystem::path paths[] = {gameDir / "Documents" / "My Games" / "Starfield" / "Saves",
+                                           gameDir / "AppData" / "Local" / "Starfield" / "Plugins.txt"};
+    for (const auto& full : paths) {
+        std::filesystem::path path = gameDir;
+        for (const auto& part : full.lexically_relative(gameDir)) {
+            path /= part;
+            std::error_code ec;
+            if (std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::symlink) {
+                continue;
+            }
+            const auto target = std::filesystem::status(path, ec);
+            if (ec || target.type() == std::filesystem::file_type::not_found) {
+                return path.string() + ": " + (ec ? ec.message() : std::string("a link to nothing"));
+            }
+        }
+    }
+    return {};
+}
+
 // Every fix and option on, written over the game folder's settings file; the
 // reason when it could not be written, else empty.
 std::string SwitchEverythingOn(const std::filesystem::path& gameDir) {
@@ -483,6 +508,10 @@ int main(int argc, char** argv) {
         std::cerr << "korrelind-game: the game folder cannot be written: " << unwritable << "\n";
         return 2;
     }
+    if (const std::string broken = BrokenLink(gameDir); !broken.empty()) {
+        std::cerr << "korrelind-game: the game folder holds a link that leads nowhere: " << broken << "\n";
+        return 2;
+    }
     // The log shown at the end is this run's: one left by an earlier run goes
     // first (the plugin would truncate it at its start anyway).
     std::filesystem::remove(LogFile(gameDir), ec);
@@ -524,6 +553,7 @@ int main(int argc, char** argv) {
     std::cout << "  saves:       " << saves << "\n";
 
     const auto sitesBefore = runner::ReadInstallSites();
+    runner::RememberConsoleEntries();
     const host::PluginModule plugin = host::OpenPlugin(pluginPath);
     host::Configure({});
     const host::LoadReport report = host::Load(plugin);

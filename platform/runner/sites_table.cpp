@@ -190,7 +190,7 @@ std::vector<std::vector<std::uint8_t>> ReadInstallSites() {
 int PrintChangedSites(const std::vector<std::vector<std::uint8_t>>& before, std::ostream& out) {
     const auto& sites = game::sites::InstallSites();
     int changed = 0;
-    out << "  block  kind        site                       before                            after                    "
+    out << "  block  kind        site                       runs  before                            after                    "
            "         "
            "fix (the option that gates it)\n";
     for (std::size_t i = 0; i < sites.size() && i < before.size(); ++i) {
@@ -203,7 +203,8 @@ int PrintChangedSites(const std::vector<std::vector<std::uint8_t>>& before, std:
         std::ostringstream where;
         where << "Starfield.exe + 0x" << std::uppercase << std::hex << (SiteAddress(site) - game::Image().base);
         out << "  " << std::setw(5) << site.block << "  " << std::left << std::setw(10)
-            << game::sites::KindName(site.kind) << "  " << std::setw(25) << where.str() << "  " << std::setw(32)
+            << game::sites::KindName(site.kind) << "  " << std::setw(25) << where.str() << "  " << std::right
+            << std::setw(4) << game::Runs(SiteAddress(site), site.length) << "  " << std::left << std::setw(32)
             << Hex(before[i]) << "  " << std::setw(32) << Hex(now) << "  " << FixOf(site) << std::right << "\n";
     }
     return changed;

@@ -2,7 +2,7 @@
 // conversions, the logging switches and the settings log must never crash,
 // hang or read past a buffer.
 
-#include "FuzzFolder.h"
+#include "FuzzGameFolder.h"
 
 #include "settings/Settings.h"
 #include "settings/SettingsVariables.h"
@@ -73,7 +73,7 @@ void WriteFile(const std::filesystem::path& path, const std::uint8_t* data, std:
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // A game folder of our own as the working directory, as the game has.
-    gameFolder = fuzz::ScratchFolder() / ("korrelind-fuzz-settings-" + std::to_string(std::random_device{}()));
+    gameFolder = fuzzfolder::Base() / ("korrelind-fuzz-settings-" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(gameFolder / "Data" / "SFSE" / "Plugins");
     std::filesystem::current_path(gameFolder);
     std::atexit(RemoveGameFolder);

@@ -312,6 +312,36 @@ TEST_F(RunnerFolder, ReadOnlyGameFolderIsNamedAndEndsWithStatusTwo) {
     EXPECT_THAT(run.output, HasSubstr("the game folder cannot be written: " + (folder / "Data").string()));
     EXPECT_THAT(run.output, Not(HasSubstr("game image")));
 }
+
+// The save folder or the plugin list as a link to nothing or a link loop: the
+// runner names the path before the game starts, which would end on its write.
+TEST_F(RunnerFolder, ALinkLeadingNowhereForTheSavesIsNamedAndEndsWithStatusTwo) {
+    struct Case {
+        const char* name;
+        fs::path link;
+        bool loop;
+    };
+    const fs::path saves = fs::path("Documents") / "My Games" / "Starfield" / "Saves";
+    const fs::path list = fs::path("AppData") / "Local" / "Starfield" / "Plugins.txt";
+    const Case cases[] = {
+        {"dangling-saves", saves, false},
+        {"looping-saves", saves, true},
+        {"dangling-list", list, false},
+        {"looping-list", list, true},
+        {"dangling-parent", fs::path("AppData") / "Local" / "Starfield", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = gameDir_ / c.name;
+        const fs::path link = folder / c.link;
+        fs::create_directories(link.parent_path());
+        fs::create_symlink(c.loop ? link : folder / "nowhere", link);
+        const RunnerRun run = RunRunner(folder);
+        EXPECT_EQ(run.status, 2) << run.output;
+        EXPECT_THAT(run.output, HasSubstr("the game folder holds a link that leads nowhere: " + link.string() + ": "));
+        EXPECT_THAT(run.output, Not(HasSubstr("game image")));
+    }
+}
 #endif
 
 } // namespace
