@@ -11,6 +11,7 @@
 #include "EyeTracking.h"
 #include "Frames.h"
 #include "World.h"
+#include "WorldEvents.h"
 
 #include "Helpers/Descriptions.h"
 #include "Helpers/GameSettings.h"
@@ -167,6 +168,27 @@ TEST_F(CameraCollision, ASwitchToThirdPersonKeepsTouchedActorsAndResetsFadedNeig
     EXPECT_EQ(Alpha(neighbour), 1.0f);
     Fix::ClearCollidedActors(false);
     EXPECT_EQ(Alpha(touched), 1.0f);
+    EXPECT_TRUE(Fix::CollidedActors.empty());
+}
+
+TEST_F(CameraCollision, AfterASwitchToThirdPersonTheActorTheCameraIsInsideStaysFaded) {
+    Start();
+    auto* inside = Actor(0x00B10070, 0.0f);
+    auto* neighbour = Actor(0x00B10071, 3.0f);
+    world::SetHighActorHandles({world::HandleOf(inside), world::HandleOf(neighbour)});
+    cam::PlaceCamera({0.2f, 0.0f, 1.0f});
+    cam::Collide(inside);
+    ASSERT_EQ(Alpha(inside), 0.0f);
+    SetActorAlpha(neighbour, 0.05f);
+    world::SwitchCameraPerson(false);
+    EXPECT_EQ(Alpha(inside), 0.0f);
+    EXPECT_TRUE(cam::ProcessFaded(inside));
+    EXPECT_EQ(Alpha(neighbour), 1.0f);
+    ASSERT_EQ(Fix::CollidedActors.size(), 1u);
+    // The camera moves off: the next collision pass fades the actor back in.
+    cam::PlaceCamera({5.0f, 5.0f, 1.0f});
+    cam::Collide(neighbour);
+    EXPECT_EQ(Alpha(inside), 1.0f);
     EXPECT_TRUE(Fix::CollidedActors.empty());
 }
 
