@@ -32,13 +32,13 @@ const RE::HandscannerSettings* HandscannerSettingsObjectOrResolved() {
     return reinterpret_cast<const RE::HandscannerSettings*>(REL::ID(RE::HandscannerSettings::kId).address());
 }
 
-bool CallActorPredicate(std::uintptr_t cached, std::uint64_t id, RE::Actor* theActor) {
-    if (theActor == nullptr) {
+bool CallActorPredicate(std::uintptr_t cached, std::uint64_t id, RE::TESObjectREFR* theRef) {
+    if (theRef == nullptr) {
         return false;
     }
-    using Fn = bool (*)(RE::Actor*);
+    using Fn = bool (*)(RE::TESObjectREFR*);
     const auto address = cached != 0 ? cached : REL::ID(id).address();
-    return reinterpret_cast<Fn>(address)(theActor);
+    return reinterpret_cast<Fn>(address)(theRef);
 }
 
 bool LooksLikeGameObject(std::uintptr_t value, std::uintptr_t moduleBase) {
@@ -187,12 +187,12 @@ std::vector<RE::TESObjectREFR*> CollectHandscannerCandidateObjects() {
     return objects;
 }
 
-bool IsActorBlockedByGameState(RE::Actor* theActor) {
-    return CallActorPredicate(IsActorBlockedByGameStateFuncAddress, kIsActorBlockedByGameStateId, theActor);
+bool IsActorBlockedByGameState(RE::TESObjectREFR* theRef) {
+    return CallActorPredicate(IsActorBlockedByGameStateFuncAddress, kIsActorBlockedByGameStateId, theRef);
 }
 
-bool IsActorExcludedFromHighlight(RE::Actor* theActor) {
-    return CallActorPredicate(IsActorExcludedFromHighlightFuncAddress, kIsActorExcludedFromHighlightId, theActor);
+bool IsActorExcludedFromHighlight(RE::TESObjectREFR* theRef) {
+    return CallActorPredicate(IsActorExcludedFromHighlightFuncAddress, kIsActorExcludedFromHighlightId, theRef);
 }
 
 float GetAngleToReference(RE::TESObjectREFR* theRef, std::uintptr_t preResolvedAddress) {
