@@ -15,6 +15,7 @@
 
 #include "Helpers/Descriptions.h"
 #include "Helpers/GameSettings.h"
+#include "core/GameVariables.h"
 #include "core/RuntimeGuard.h"
 #include "fixes/player/CameraActorCollisionFix.h"
 
@@ -190,6 +191,18 @@ TEST_F(CameraCollision, AfterASwitchToThirdPersonTheActorTheCameraIsInsideStaysF
     cam::Collide(neighbour);
     EXPECT_EQ(Alpha(inside), 1.0f);
     EXPECT_TRUE(Fix::CollidedActors.empty());
+}
+
+TEST_F(CameraCollision, ASwitchWithoutTheCameraLeavesTheFadedActorsToTheFrames) {
+    Start();
+    auto* inside = Actor(0x00B10080, 0.0f);
+    cam::PlaceCamera({0.2f, 0.0f, 1.0f});
+    cam::Collide(inside);
+    PlayerCameraSingleton = nullptr;
+    world::SwitchCameraPerson(true);
+    EXPECT_EQ(Alpha(inside), 0.0f);
+    EXPECT_EQ(Fix::CollidedActors.size(), 1u);
+    EXPECT_EQ(LinesOf("ProcessEvent"), (std::vector<std::string>{"[error] PlayerCameraSingleton is nullptr"}));
 }
 
 } // namespace
