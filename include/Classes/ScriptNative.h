@@ -5,6 +5,7 @@
 // would call it on, then the script function's own arguments.
 
 #include "REL/Relocation.h"
+#include "core/RelaxedAtomic.h"
 
 #include <cstdint>
 
@@ -12,14 +13,15 @@ namespace RE::BSScript {
 struct IVirtualMachine;
 }
 
+// A relaxed atomic argument is passed as the value it holds.
 template <class R, class... Args> R CallScriptNative(std::uint64_t id, Args... args) {
-    using Fn = R (*)(RE::BSScript::IVirtualMachine*, std::uint32_t, Args...);
+    using Fn = R (*)(RE::BSScript::IVirtualMachine*, std::uint32_t, PlainValueT<Args>...);
     return REL::Relocation<Fn>{REL::ID(id)}(nullptr, 0, args...);
 }
 
 // The same through an address resolved beforehand (0: resolved here).
 template <class R, class... Args> R CallScriptNativeAt(std::uintptr_t address, std::uint64_t id, Args... args) {
-    using Fn = R (*)(RE::BSScript::IVirtualMachine*, std::uint32_t, Args...);
+    using Fn = R (*)(RE::BSScript::IVirtualMachine*, std::uint32_t, PlainValueT<Args>...);
     const auto target = address != 0 ? address : REL::ID(id).address();
     return reinterpret_cast<Fn>(target)(nullptr, 0, args...);
 }
