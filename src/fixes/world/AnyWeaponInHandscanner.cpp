@@ -13,7 +13,7 @@
 
 #include "RE/Actor.h"
 #include "RE/UI.h"
-#include "REL/Relocation.h"
+#include "Classes/GameContacts.h"
 
 namespace AnyWeaponInHandscanner {
 
@@ -43,7 +43,7 @@ bool CanAct(std::chrono::steady_clock::time_point now) {
     float blocked = 0.0F;
     using Fn = void (*)(RE::PlayerCharacter**, std::uint64_t, std::uint64_t, float*);
     RE::PlayerCharacter* player = PlayerChar;
-    REL::Relocation<Fn>{REL::ID(kPlayerActionBlockId)}(&player, 0, 0, &blocked);
+    REL::Relocation<Fn>{GameAddress<kPlayerActionBlockId>()}(&player, 0, 0, &blocked);
     return blocked == 0.0F;
 }
 
