@@ -33,13 +33,13 @@ const RE::HandscannerSettings* HandscannerSettingsObjectOrResolved() {
     return reinterpret_cast<const RE::HandscannerSettings*>(GameAddress<RE::HandscannerSettings::kId>());
 }
 
-template <std::uint64_t Id> bool CallActorPredicate(std::uintptr_t cached, RE::Actor* theActor) {
-    if (theActor == nullptr) {
+template <std::uint64_t Id> bool CallActorPredicate(std::uintptr_t cached, RE::TESObjectREFR* theRef) {
+    if (theRef == nullptr) {
         return false;
     }
-    using Fn = bool (*)(RE::Actor*);
+    using Fn = bool (*)(RE::TESObjectREFR*);
     const auto address = cached != 0 ? cached : GameAddress<Id>();
-    return reinterpret_cast<Fn>(address)(theActor);
+    return reinterpret_cast<Fn>(address)(theRef);
 }
 
 bool LooksLikeGameObject(std::uintptr_t value, std::uintptr_t moduleBase) {
@@ -188,12 +188,12 @@ std::vector<RE::TESObjectREFR*> CollectHandscannerCandidateObjects() {
     return objects;
 }
 
-bool IsActorBlockedByGameState(RE::Actor* theActor) {
-    return CallActorPredicate<kIsActorBlockedByGameStateId>(IsActorBlockedByGameStateFuncAddress, theActor);
+bool IsActorBlockedByGameState(RE::TESObjectREFR* theRef) {
+    return CallActorPredicate<kIsActorBlockedByGameStateId>(IsActorBlockedByGameStateFuncAddress, theRef);
 }
 
-bool IsActorExcludedFromHighlight(RE::Actor* theActor) {
-    return CallActorPredicate<kIsActorExcludedFromHighlightId>(IsActorExcludedFromHighlightFuncAddress, theActor);
+bool IsActorExcludedFromHighlight(RE::TESObjectREFR* theRef) {
+    return CallActorPredicate<kIsActorExcludedFromHighlightId>(IsActorExcludedFromHighlightFuncAddress, theRef);
 }
 
 float GetAngleToReference(RE::TESObjectREFR* theRef, std::uintptr_t preResolvedAddress) {
