@@ -4,18 +4,27 @@
 
 #include "RuntimeFixture.h"
 
+#include "ActorState.h"
+#include "Animation.h"
+#include "Crew.h"
+#include "Events.h"
 #include "Frames.h"
 #include "Ui.h"
 #include "World.h"
+#include "WorldEvents.h"
 
 #include "core/RuntimeGuard.h"
+#include "events/EventSinks.h"
+#include "fixes/companions/SpaceshipCombatCrewDialogueCoolDownFix.h"
 #include "fixes/companions/EyeContactNPCHello.h"
 #include "fixes/player/PlayerSetScaleFix.h"
 #include "settings/SettingsVariables.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
+#include <map>
 
 namespace {
 
@@ -158,6 +167,89 @@ TEST_F(FrameDriver, TheLastActivatedActorExpiresAfter251MillisecondsAlsoWhileThe
         EXPECT_EQ(bUnityInProcess, c.guardHolds);
         EXPECT_EQ(activated.actor.load(), c.cleared ? nullptr : actor);
         EXPECT_EQ(activated.time.load(), time);
+    }
+}
+
+// ---- the order of the periodic steps ----
+
+// The first call of the function made after the given place in the game's
+// record of calls; 0 when there is none.
+std::uint64_t FirstCallAfter(std::uint64_t id, std::uint64_t after) {
+    for (const auto& call : game::History(id)) {
+        if (call.sequence > after) {
+            return call.sequence;
+        }
+    }
+    return 0;
+}
+
+TEST_F(FrameDriver, OneFrameRunsTheStepsInTheirOrderAndTheGamesUpdateLast) {
+    Start({{"bFixSetScalePlayer", "1"},
+           {"bFixPlayerFacialExpression", "1"},
+           {"bFixNPCHeadtrackingAndMakeup", "1"},
+           {"iFixNPCMakeupTime", "1"},
+           {"bPlayerFacialExpressionFixLoadScreen", "0"},
+           {"bFixFlashlightUnEquip", "1"},
+           {"iFlashlightCheckTime", "0"},
+           {"bCompanionDrawSheatheWeaponAfterPlayerDelay", "1"},
+           {"bTestFixInfiniteQuestInitialization", "1"},
+           {"bFixCompanionEyeTracking", "1"},
+           {"bCompanionEyeTrackingFixHeadTrackEyeContact", "1"},
+           {"bEyeContactNPCHello", "1"},
+           {"bKeepVanillaSpaceshipDecoration", "1"},
+           {"bUseAnyWeaponInHandscanner", "1"},
+           {"bFixDialogueEyeContact", "1"},
+           {"bFixDialogueFacialExpression", "1"},
+           {"bFixDialogueFacialExpressionCompanions", "1"},
+           {"bFixSpaceshipCombatCrewDialogueCoolDown", "1"},
+           {"bFixCameraActorCollision", "1"}});
+    namespace world = game::world;
+    // A human around the player whose skin tone a game load asks for.
+    auto* human = world::CreateForm<RE::TESRace>(0x347D, 0x3D);
+    auto* npc = world::CreateNPC(0x0100A301);
+    world::SetRace(npc, human);
+    npc->skinToneIndex = 4;
+    auto* actor = world::CreateActor(0x0000A301, npc);
+    world::SetLoaded(actor, true);
+    world::LoadSaveGame();
+    world::SetHighActorHandles({world::HandleOf(actor)});
+    world::LoadSaveGame();
+    // The player equips an item: a flashlight request.
+    game::events::Send(static_cast<RE::BSTEventSource<Events::TESEquipEvent>*>(game::events::Source(107161)),
+                       Events::TESEquipEvent{world::Player()});
+    // A crew line said: its record ages by one tick a frame.
+    game::crew::Line line;
+    line.speaker = world::CreateActor(0x0000A302, world::CreateNPC(0x0100A302));
+    line.type = 1;
+    line.subtype = 10;
+    line.topicInfo = game::crew::CreateTopicInfo(0x0000A303, world::CreateForm(0x0000A304, 0x4D));
+    ASSERT_EQ(game::crew::SayLine(line), 1u);
+    ASSERT_EQ(RecentShipDialogues.size(), 1u);
+    // Whether the crew list had aged when the game was called.
+    std::map<std::uint64_t, std::int32_t> ticksSeen;
+    for (const auto id : {game::actors::kSetFlashlightStateId, game::animation::kSitStateNativeId}) {
+        game::WhileCalled(id, [id, &ticksSeen] { ticksSeen.emplace(id, RecentShipDialogues[0].elapsedTicks); });
+    }
+
+    const auto start = game::CallSequence();
+    frames::RunFrame();
+    const std::vector<std::pair<const char*, std::uint64_t>> steps = {
+        {"appearance", FirstCallAfter(game::actors::kSetSkinToneId, start)},
+        {"flashlight", FirstCallAfter(game::actors::kSetFlashlightStateId, start)},
+        {"camera collision", FirstCallAfter(game::animation::kSitStateNativeId, start)},
+        {"the game's update", FirstCallAfter(frames::kUpdateFirstPersonNodeId, start)},
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        EXPECT_NE(steps[i].second, 0u) << steps[i].first << " made no game call";
+        if (i > 0) {
+            EXPECT_LT(steps[i - 1].second, steps[i].second) << steps[i - 1].first << " before " << steps[i].first;
+        }
+    }
+    // The crew list ages after the flashlight and before the camera collision.
+    EXPECT_EQ(ticksSeen[game::actors::kSetFlashlightStateId], 0);
+    EXPECT_EQ(ticksSeen[game::animation::kSitStateNativeId], 1);
+    for (const auto id : {game::actors::kSetFlashlightStateId, game::animation::kSitStateNativeId}) {
+        game::WhileCalled(id, nullptr);
     }
 }
 
