@@ -16,6 +16,7 @@
 #include "core/RuntimeGuard.h"
 #include "events/EventSinks.h"
 #include "fixes/companions/SpaceshipCombatCrewDialogueCoolDownFix.h"
+#include "fixes/companions/CompanionEyeTrackingFix.h"
 #include "fixes/companions/EyeContactNPCHello.h"
 #include "fixes/player/PlayerSetScaleFix.h"
 #include "settings/SettingsVariables.h"
@@ -225,11 +226,28 @@ TEST_F(FrameDriver, OneFrameRunsTheStepsInTheirOrderAndTheGamesUpdateLast) {
     line.topicInfo = game::crew::CreateTopicInfo(0x0000A303, world::CreateForm(0x0000A304, 0x4D));
     ASSERT_EQ(game::crew::SayLine(line), 1u);
     ASSERT_EQ(RecentShipDialogues.size(), 1u);
-    // Whether the crew list had aged when the game was called.
-    std::map<std::uint64_t, std::int32_t> ticksSeen;
+    // The player greets someone: the greeting's actor expires 251 ms later.
+    auto* greeted = world::CreateActor(0x0000A305, world::CreateNPC(0x0100A305));
+    world::Activate(greeted, world::Player());
+    ASSERT_EQ(EyeContactNPCHello::LastActivatedActor.actor.load(), greeted);
+    game::AdvanceMs(300);
+    // The steps that call no game function show in what the game's calls on
+    // either side of them see: the eye-tracking fix's frame count, the
+    // greeting's actor and the crew list's age.
+    struct Seen {
+        std::int32_t eyeTrackingTicks;
+        bool greeting;
+        std::int32_t crewTicks;
+    };
+    std::map<std::uint64_t, Seen> seen;
     for (const auto id : {game::actors::kSetFlashlightStateId, game::animation::kSitStateNativeId}) {
-        game::WhileCalled(id, [id, &ticksSeen] { ticksSeen.emplace(id, RecentShipDialogues[0].elapsedTicks); });
+        game::WhileCalled(id, [id, &seen] {
+            seen.emplace(id, Seen{CompanionEyeTrackingFix::TickCount,
+                                  EyeContactNPCHello::LastActivatedActor.actor.load() != nullptr,
+                                  RecentShipDialogues[0].elapsedTicks});
+        });
     }
+    const auto eyeTrackingTicks = CompanionEyeTrackingFix::TickCount;
 
     const auto start = game::CallSequence();
     frames::RunFrame();
@@ -245,9 +263,16 @@ TEST_F(FrameDriver, OneFrameRunsTheStepsInTheirOrderAndTheGamesUpdateLast) {
             EXPECT_LT(steps[i - 1].second, steps[i].second) << steps[i - 1].first << " before " << steps[i].first;
         }
     }
-    // The crew list ages after the flashlight and before the camera collision.
-    EXPECT_EQ(ticksSeen[game::actors::kSetFlashlightStateId], 0);
-    EXPECT_EQ(ticksSeen[game::animation::kSitStateNativeId], 1);
+    // After the flashlight and before the camera collision: the eye-tracking
+    // fix, then the greeting's expiry, then the crew list.
+    const auto& before = seen[game::actors::kSetFlashlightStateId];
+    const auto& after = seen[game::animation::kSitStateNativeId];
+    EXPECT_EQ(before.eyeTrackingTicks, eyeTrackingTicks);
+    EXPECT_EQ(after.eyeTrackingTicks, eyeTrackingTicks + 1);
+    EXPECT_TRUE(before.greeting);
+    EXPECT_FALSE(after.greeting);
+    EXPECT_EQ(before.crewTicks, 0);
+    EXPECT_EQ(after.crewTicks, 1);
     for (const auto id : {game::actors::kSetFlashlightStateId, game::animation::kSitStateNativeId}) {
         game::WhileCalled(id, nullptr);
     }
