@@ -8,6 +8,7 @@
 #include "Animation.h"
 #include "Crew.h"
 #include "Events.h"
+#include "EyeTracking.h"
 #include "Frames.h"
 #include "Ui.h"
 #include "World.h"
@@ -188,7 +189,7 @@ TEST_F(FrameDriver, OneFrameRunsTheStepsInTheirOrderAndTheGamesUpdateLast) {
     Start({{"bFixSetScalePlayer", "1"},
            {"bFixPlayerFacialExpression", "1"},
            {"bFixNPCHeadtrackingAndMakeup", "1"},
-           {"iFixNPCMakeupTime", "1"},
+           {"iFixNPCMakeupTime", "5400"},
            {"bPlayerFacialExpressionFixLoadScreen", "0"},
            {"bFixFlashlightUnEquip", "1"},
            {"iFlashlightCheckTime", "0"},
@@ -215,6 +216,23 @@ TEST_F(FrameDriver, OneFrameRunsTheStepsInTheirOrderAndTheGamesUpdateLast) {
     world::LoadSaveGame();
     world::SetHighActorHandles({world::HandleOf(actor)});
     world::LoadSaveGame();
+    // A companion in view, listed by the head-track eye contact in a frame once
+    // the loading screen is 5 s past; its first look comes in the frame tested.
+    game::AdvanceMs(5100);
+    auto* companionBase = world::CreateNPC(0x0100A306);
+    world::SetRace(companionBase, human);
+    auto* companion = world::CreateActor(0x0000A306, companionBase);
+    world::SetLoaded(companion, true);
+    world::SetTeammate(companion, true);
+    world::EnsureExtraDataList(companion);
+    game::actors::EnsureLookAtData(companion);
+    companion->currentProcess->high->eyeTrackHandle = 0x7306;
+    game::eyes::AssignSlot(companion);
+    game::eyes::Eyes(world::Player());
+    world::SetHighActorHandles({world::HandleOf(actor), world::HandleOf(companion)});
+    game::eyes::SetVisibleHighActors({world::HandleOf(companion)});
+    frames::RunFrame();
+    ASSERT_EQ(game::Calls(game::actors::kSetSkinToneId), 0) << "the skin tone is due in the frame tested";
     // The player equips an item: a flashlight request.
     game::events::Send(static_cast<RE::BSTEventSource<Events::TESEquipEvent>*>(game::events::Source(107161)),
                        Events::TESEquipEvent{world::Player()});
@@ -240,7 +258,9 @@ TEST_F(FrameDriver, OneFrameRunsTheStepsInTheirOrderAndTheGamesUpdateLast) {
         std::int32_t crewTicks;
     };
     std::map<std::uint64_t, Seen> seen;
-    for (const auto id : {game::actors::kSetFlashlightStateId, game::animation::kSitStateNativeId}) {
+    const std::uint64_t observed[] = {game::actors::kSetFlashlightStateId, game::eyes::kSetEyeTrackTargetId,
+                                      game::animation::kSitStateNativeId};
+    for (const auto id : observed) {
         game::WhileCalled(id, [id, &seen] {
             seen.emplace(id, Seen{CompanionEyeTrackingFix::TickCount,
                                   EyeContactNPCHello::LastActivatedActor.actor.load() != nullptr,
@@ -254,6 +274,7 @@ TEST_F(FrameDriver, OneFrameRunsTheStepsInTheirOrderAndTheGamesUpdateLast) {
     const std::vector<std::pair<const char*, std::uint64_t>> steps = {
         {"appearance", FirstCallAfter(game::actors::kSetSkinToneId, start)},
         {"flashlight", FirstCallAfter(game::actors::kSetFlashlightStateId, start)},
+        {"head-track eye contact", FirstCallAfter(game::eyes::kSetEyeTrackTargetId, start)},
         {"camera collision", FirstCallAfter(game::animation::kSitStateNativeId, start)},
         {"the game's update", FirstCallAfter(frames::kUpdateFirstPersonNodeId, start)},
     };
@@ -263,17 +284,21 @@ TEST_F(FrameDriver, OneFrameRunsTheStepsInTheirOrderAndTheGamesUpdateLast) {
             EXPECT_LT(steps[i - 1].second, steps[i].second) << steps[i - 1].first << " before " << steps[i].first;
         }
     }
-    // After the flashlight and before the camera collision: the eye-tracking
-    // fix, then the greeting's expiry, then the crew list.
+    // The eye-tracking fix before the head-track eye contact; after it the
+    // greeting's expiry, then the crew list, before the camera collision.
     const auto& before = seen[game::actors::kSetFlashlightStateId];
+    const auto& headTrack = seen[game::eyes::kSetEyeTrackTargetId];
     const auto& after = seen[game::animation::kSitStateNativeId];
     EXPECT_EQ(before.eyeTrackingTicks, eyeTrackingTicks);
+    EXPECT_EQ(headTrack.eyeTrackingTicks, eyeTrackingTicks + 1);
     EXPECT_EQ(after.eyeTrackingTicks, eyeTrackingTicks + 1);
     EXPECT_TRUE(before.greeting);
+    EXPECT_TRUE(headTrack.greeting);
     EXPECT_FALSE(after.greeting);
     EXPECT_EQ(before.crewTicks, 0);
+    EXPECT_EQ(headTrack.crewTicks, 0);
     EXPECT_EQ(after.crewTicks, 1);
-    for (const auto id : {game::actors::kSetFlashlightStateId, game::animation::kSitStateNativeId}) {
+    for (const auto id : observed) {
         game::WhileCalled(id, nullptr);
     }
 }
