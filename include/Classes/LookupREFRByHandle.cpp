@@ -1,4 +1,5 @@
 #include "Classes/LookupREFRByHandle.h"
+#include "Classes/GameContacts.h"
 
 #include "Helpers/Logging.h"
 
@@ -10,7 +11,7 @@ void LookupREFRByHandle(unsigned int& handle, NiPointer<TESObjectREFR>& out) {
         return;
     }
     using Fn = void (*)(unsigned int*, NiPointer<TESObjectREFR>*);
-    REL::Relocation<Fn>{REL::ID(kLookupREFRByHandleId)}(&handle, &out);
+    REL::Relocation<Fn>{GameAddress<kLookupREFRByHandleId>()}(&handle, &out);
 }
 
 } // namespace RE

@@ -4,7 +4,7 @@
 // directly: no virtual machine, stack identifier 0, the object the script
 // would call it on, then the script function's own arguments.
 
-#include "REL/Relocation.h"
+#include "Classes/GameContacts.h"
 
 #include <cstdint>
 
@@ -12,14 +12,14 @@ namespace RE::BSScript {
 struct IVirtualMachine;
 }
 
-template <class R, class... Args> R CallScriptNative(std::uint64_t id, Args... args) {
+template <class R, std::uint64_t Id, class... Args> R CallScriptNative(Args... args) {
     using Fn = R (*)(RE::BSScript::IVirtualMachine*, std::uint32_t, Args...);
-    return REL::Relocation<Fn>{REL::ID(id)}(nullptr, 0, args...);
+    return reinterpret_cast<Fn>(GameAddress<Id>())(nullptr, 0, args...);
 }
 
 // The same through an address resolved beforehand (0: resolved here).
-template <class R, class... Args> R CallScriptNativeAt(std::uintptr_t address, std::uint64_t id, Args... args) {
+template <class R, std::uint64_t Id, class... Args> R CallScriptNativeAt(std::uintptr_t address, Args... args) {
     using Fn = R (*)(RE::BSScript::IVirtualMachine*, std::uint32_t, Args...);
-    const auto target = address != 0 ? address : REL::ID(id).address();
+    const auto target = address != 0 ? address : GameAddress<Id>();
     return reinterpret_cast<Fn>(target)(nullptr, 0, args...);
 }

@@ -7,7 +7,7 @@
 #include "core/GameVariables.h"
 
 #include "RE/Actor.h"
-#include "REL/Relocation.h"
+#include "Classes/GameContacts.h"
 
 #include <cstdint>
 
@@ -32,7 +32,7 @@ bool DrawWeapon(RE::Actor* theActor) {
         return false;
     }
     LOG_DEBUG("result --> complete | params: theActor {}", ShortDescription(theActor));
-    CallScriptNative<void>(kDrawWeaponNativeId, theActor);
+    CallScriptNative<void, kDrawWeaponNativeId>(theActor);
     return true;
 }
 
@@ -41,7 +41,7 @@ bool SheatheWeapon(RE::Actor* theActor) {
         return false;
     }
     LOG_DEBUG("result --> complete | params: theActor {}", ShortDescription(theActor));
-    CallScriptNative<void>(kSheatheWeaponNativeId, theActor);
+    CallScriptNative<void, kSheatheWeaponNativeId>(theActor);
     return true;
 }
 
@@ -50,7 +50,7 @@ bool SetTemporaryReference(RE::TESObjectREFR* theRef, bool bTemporary) {
         return false;
     }
     using Fn = void (*)(RE::TESObjectREFR*, bool);
-    REL::Relocation<Fn>{REL::ID(kSetTemporaryReferenceId)}(theRef, bTemporary);
+    REL::Relocation<Fn>{GameAddress<kSetTemporaryReferenceId>()}(theRef, bTemporary);
     LOG_DEBUG("result --> complete | params: theRef {}", ShortDescription(theRef));
     return true;
 }
@@ -60,7 +60,7 @@ bool PerformPlayerAction(RE::TESForm* theAction) {
         return false;
     }
     RE::Actor* player = PlayerChar;
-    return CallScriptNative<bool>(kPerformActionNativeId, player, theAction, static_cast<RE::TESObjectREFR*>(nullptr));
+    return CallScriptNative<bool, kPerformActionNativeId>(player, theAction, static_cast<RE::TESObjectREFR*>(nullptr));
 }
 
 bool SetFlashlightState(RE::TESObjectREFR* akRef, bool bOn) {
@@ -68,13 +68,13 @@ bool SetFlashlightState(RE::TESObjectREFR* akRef, bool bOn) {
         return false;
     }
     using Fn = std::uint64_t (*)(RE::TESObjectREFR*, bool);
-    const std::uint64_t result = REL::Relocation<Fn>{REL::ID(kSetFlashlightStateId)}(akRef, bOn);
+    const std::uint64_t result = REL::Relocation<Fn>{GameAddress<kSetFlashlightStateId>()}(akRef, bOn);
     LOG_DEBUG("result --> [{}] | params: akRef {}, bOn [{}]", result, ShortDescription(akRef), bOn ? 1 : 0);
     return true;
 }
 
 bool IsFlashlightOn() {
-    const auto* state = reinterpret_cast<const std::uint8_t*>(REL::ID(kFlashlightStateId).address());
+    const auto* state = reinterpret_cast<const std::uint8_t*>(GameAddress<kFlashlightStateId>());
     const bool on = state != nullptr && *state == 1;
     LOG_DEBUG("result --> {}", on ? 1 : 0);
     return on;
@@ -94,7 +94,7 @@ bool IsTalking(RE::Actor* theActor) {
     if (theActor == nullptr) {
         return false;
     }
-    const bool talking = CallScriptNative<bool>(kIsTalkingNativeId, theActor);
+    const bool talking = CallScriptNative<bool, kIsTalkingNativeId>(theActor);
     LOG_DEBUG("result --> [{}] | params: theActor {}", talking ? 1 : 0, ShortDescription(theActor));
     return talking;
 }

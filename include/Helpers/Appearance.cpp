@@ -9,7 +9,7 @@
 #include "RE/BGSKeyword.h"
 #include "RE/BSFixedString.h"
 #include "RE/TESNPC.h"
-#include "REL/Relocation.h"
+#include "Classes/GameContacts.h"
 
 #include <array>
 #include <atomic>
@@ -221,7 +221,7 @@ bool SetSkinTone(RE::Actor* theActor, std::uint8_t skinToneIndex) {
     LOG_DEBUG("result --> complete | params: theActor {}, skinToneIndex [{}]", ShortDescription(theActor),
               static_cast<unsigned>(skinToneIndex));
     using Fn = void (*)(RE::Actor*, std::uint8_t);
-    REL::Relocation<Fn>{REL::ID(kSetSkinToneId)}(theActor, skinToneIndex);
+    REL::Relocation<Fn>{GameAddress<kSetSkinToneId>()}(theActor, skinToneIndex);
     return true;
 }
 
@@ -232,7 +232,7 @@ bool UpdateAppearance(RE::Actor* theActor, bool, std::uint32_t flags, bool) {
     LOG_DEBUG("result --> complete | params: theActor {}, param02 [{}], flags [{}], bRace [{}]",
               ShortDescription(theActor), 0, flags, 0);
     using Fn = void (*)(RE::Actor*, bool, std::uint32_t, bool);
-    REL::Relocation<Fn>{REL::ID(kUpdateAppearanceId)}(theActor, false, flags, false);
+    REL::Relocation<Fn>{GameAddress<kUpdateAppearanceId>()}(theActor, false, flags, false);
     return true;
 }
 
@@ -242,7 +242,7 @@ bool UpdateChargenAppearance(RE::Actor* theActor) {
     }
     LOG_DEBUG("result --> complete | params: theActor {}", ShortDescription(theActor));
     using Fn = void (*)(RE::Actor*);
-    REL::Relocation<Fn>{REL::ID(kUpdateChargenAppearanceId)}(theActor);
+    REL::Relocation<Fn>{GameAddress<kUpdateChargenAppearanceId>()}(theActor);
     return true;
 }
 
@@ -251,7 +251,7 @@ bool ChangeAnimArchetype(RE::Actor* theActor, RE::BGSKeyword* animKeyword) {
         return false;
     }
     using Fn = std::uint64_t (*)(RE::Actor*, RE::BGSKeyword*);
-    const bool changed = REL::Relocation<Fn>{REL::ID(kChangeAnimArchetypeId)}(theActor, animKeyword) != 0;
+    const bool changed = REL::Relocation<Fn>{GameAddress<kChangeAnimArchetypeId>()}(theActor, animKeyword) != 0;
     LOG_DEBUG("result --> {} | params: theRef01 {}, animKeyword {}", changed ? 1 : 0, ShortDescription(theActor),
               ShortDescription(animKeyword));
     return changed;
@@ -266,7 +266,8 @@ bool GetGraphVariableBool(RE::TESObjectREFR* theRef, std::string sVar) {
         const RE::BSFixedString name(sVar.c_str());
         void* graphHolder = reinterpret_cast<std::uint8_t*>(theRef) + 0x60;
         using Fn = bool (*)(void*, const RE::BSFixedString*, bool*);
-        const bool answered = REL::Relocation<Fn>{REL::ID(kGetGraphVariableBoolId)}(graphHolder, &name, &outResult);
+        const bool answered =
+            REL::Relocation<Fn>{GameAddress<kGetGraphVariableBoolId>()}(graphHolder, &name, &outResult);
         LOG_DEBUG("result --> [{} | outResult: {}] | params: theRef {}, sVar [{}]", answered ? 1 : 0, outResult ? 1 : 0,
                   ShortDescription(theRef), sVar);
     }

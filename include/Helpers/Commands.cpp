@@ -4,7 +4,7 @@
 #include "Helpers/Descriptions.h"
 #include "Helpers/Logging.h"
 #include "Helpers/Text.h"
-#include "REL/Relocation.h"
+#include "Classes/GameContacts.h"
 #include "RE/BSLock.h"
 #include "RE/ExtraData.h"
 #include "RE/TESForm.h"
@@ -31,22 +31,22 @@ constexpr std::size_t kPresenceRecordSize = 27;
 constexpr std::uint32_t kPromotedRefType = static_cast<std::uint32_t>(RE::ExtraDataType::kPromotedRef);
 constexpr std::uint32_t kAliasInstanceArrayType = static_cast<std::uint32_t>(RE::ExtraDataType::kAliasInstanceArray);
 
-ScriptFunction* ResolveTable(std::uint64_t id) {
-    return reinterpret_cast<ScriptFunction*>(REL::ID(id).address());
+template <std::uint64_t Id> ScriptFunction* ResolveTable() {
+    return reinterpret_cast<ScriptFunction*>(GameAddress<Id>());
 }
 
 // The game's lock of an extra-data list for one scope.
 class ListLock {
   public:
-    explicit ListLock(RE::BSSpinLock* lock) : lock_(lock) { Call(RE::kGameLockTakeId); }
-    ~ListLock() { Call(RE::kGameLockReleaseId); }
+    explicit ListLock(RE::BSSpinLock* lock) : lock_(lock) { Call<RE::kGameLockTakeId>(); }
+    ~ListLock() { Call<RE::kGameLockReleaseId>(); }
     ListLock(const ListLock&) = delete;
     ListLock& operator=(const ListLock&) = delete;
 
   private:
-    void Call(std::uint64_t id) const {
+    template <std::uint64_t Id> void Call() const {
         using LockFn = void (*)(RE::BSSpinLock*);
-        REL::Relocation<LockFn>{REL::ID(id)}(lock_);
+        REL::Relocation<LockFn>{GameAddress<Id>()}(lock_);
     }
     RE::BSSpinLock* lock_;
 };
@@ -59,7 +59,7 @@ template <class Fn> Fn VirtualSlot(const void* object, std::size_t slot) {
 } // namespace
 
 ScriptFunction* GetFirstConsoleCommand() {
-    static ScriptFunction* const first = ResolveTable(CommandTables::kFirstConsoleCommandId);
+    static ScriptFunction* const first = ResolveTable<CommandTables::kFirstConsoleCommandId>();
     if (first == nullptr) {
         LOG_ERROR("found command is nullptr");
         return nullptr;
@@ -69,7 +69,7 @@ ScriptFunction* GetFirstConsoleCommand() {
 }
 
 ScriptFunction* GetFirstScriptCommand() {
-    static ScriptFunction* const first = ResolveTable(CommandTables::kFirstScriptCommandId);
+    static ScriptFunction* const first = ResolveTable<CommandTables::kFirstScriptCommandId>();
     if (first == nullptr) {
         LOG_ERROR("found command is nullptr");
         return nullptr;
@@ -87,7 +87,7 @@ RE::TESForm* GetFormFromFormIDString(std::string formIDText, std::vector<std::ui
         return nullptr;
     }
     using LookupFn = RE::TESForm* (*)(std::uint32_t);
-    RE::TESForm* form = REL::Relocation<LookupFn>{REL::ID(kLookupFormByIdId)}(formID);
+    RE::TESForm* form = REL::Relocation<LookupFn>{GameAddress<kLookupFormByIdId>()}(formID);
     if (form == nullptr) {
         return nullptr;
     }
@@ -118,7 +118,7 @@ void DestroyHeldGameObject(void** holder) {
     void* held = *holder;
     *holder = nullptr;
     using ReleaseFn = void (*)(void*);
-    REL::Relocation<ReleaseFn>{REL::ID(kWriteLockReleaseId)}(held);
+    REL::Relocation<ReleaseFn>{GameAddress<kWriteLockReleaseId>()}(held);
 }
 
 void ClearPromoterPresenceBit(RE::BaseExtraList* entries) {
@@ -128,9 +128,9 @@ void ClearPromoterPresenceBit(RE::BaseExtraList* entries) {
     if (entries->presence == nullptr) {
         using ManagerFn = void* (*)();
         using AllocateFn = void* (*)(void*, std::size_t, std::uint32_t, bool);
-        void* manager = REL::Relocation<ManagerFn>{REL::ID(kMemoryManagerId)}();
+        void* manager = REL::Relocation<ManagerFn>{GameAddress<kMemoryManagerId>()}();
         auto* record = static_cast<std::uint8_t*>(
-            REL::Relocation<AllocateFn>{REL::ID(kAllocateId)}(manager, kPresenceRecordSize, 0, false));
+            REL::Relocation<AllocateFn>{GameAddress<kAllocateId>()}(manager, kPresenceRecordSize, 0, false));
         if (record == nullptr) {
             return;
         }
@@ -141,7 +141,7 @@ void ClearPromoterPresenceBit(RE::BaseExtraList* entries) {
 }
 
 std::uint64_t GetPapyrusHandle(const void* object, std::uint32_t typeID) {
-    auto* gameVM = *REL::Relocation<std::uint8_t**>{REL::ID(kGameVMId)};
+    auto* gameVM = *REL::Relocation<std::uint8_t**>{GameAddress<kGameVMId>()};
     if (gameVM == nullptr) {
         return 0;
     }
@@ -169,7 +169,7 @@ std::vector<ReferenceNamedItem> GetReferenceNamedItems(RE::TESObjectREFR* refere
     // is given back, since another thread may change the list right after.
     const ListLock lock(&list->lock);
     const auto* entry = static_cast<const RE::ExtraAliasInstanceArray*>(
-        REL::Relocation<LookupFn>{REL::ID(RE::kExtraDataLookupId)}(&list->extra, kAliasInstanceArrayType));
+        REL::Relocation<LookupFn>{GameAddress<RE::kExtraDataLookupId>()}(&list->extra, kAliasInstanceArrayType));
     if (entry == nullptr || entry->aliases == nullptr) {
         return items;
     }
@@ -186,12 +186,12 @@ std::vector<ReferenceNamedItem> GetReferenceNamedItems(RE::TESObjectREFR* refere
 
 void PrintToConsole(std::string text, RE::ConsoleLog* console) {
     if (console == nullptr) {
-        console = *REL::Relocation<RE::ConsoleLog**>{REL::ID(kConsoleLogId)};
+        console = *REL::Relocation<RE::ConsoleLog**>{GameAddress<kConsoleLogId>()};
     }
     if (console == nullptr) {
         return;
     }
     using PrintFn = void (*)(RE::ConsoleLog*, const char*, ...);
     // Never the text as the format: a per-cent sign in it is printed as it stands.
-    REL::Relocation<PrintFn>{REL::ID(kConsolePrintId)}(console, "%s", text.c_str());
+    REL::Relocation<PrintFn>{GameAddress<kConsolePrintId>()}(console, "%s", text.c_str());
 }

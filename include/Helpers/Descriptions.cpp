@@ -1,4 +1,5 @@
 #include "Helpers/Descriptions.h"
+#include "Classes/GameContacts.h"
 
 #include "Helpers/ExtraData.h"
 #include "Helpers/Logging.h"
@@ -58,7 +59,7 @@ std::string UpperHex(std::uint64_t value, std::size_t width) {
 
 // The form-type name's text in the game's table, or null.
 const char* FormTypeNameText(int formType) {
-    static const std::uintptr_t table = REL::ID(kFormTypeTableId).address();
+    static const std::uintptr_t table = GameAddress<kFormTypeTableId>();
     const auto entry = table + static_cast<std::uintptr_t>(formType) * kFormTypeEntrySize;
     return *reinterpret_cast<const char* const*>(entry);
 }
@@ -130,7 +131,7 @@ std::string GetTESFullNameNative(RE::TESForm* theForm) {
         return {};
     }
     using Fn = const char* (*)(RE::TESForm*);
-    static const REL::Relocation<Fn> fullName{REL::ID(kFullNameNativeId)};
+    static const REL::Relocation<Fn> fullName{GameAddress<kFullNameNativeId>()};
     const char* name = fullName(theForm);
     return name != nullptr ? std::string(name) : std::string();
 }

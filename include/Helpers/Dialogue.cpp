@@ -9,7 +9,7 @@
 #include "RE/BGSKeyword.h"
 #include "RE/BSFixedString.h"
 #include "RE/TESQuest.h"
-#include "REL/Relocation.h"
+#include "Classes/GameContacts.h"
 
 #include <cstring>
 
@@ -87,7 +87,7 @@ bool NotifyAnimationGraph(RE::Actor* theActor, std::string sEventName) {
     }
     auto* process = theActor->currentProcess;
     using QueryFn = void* (*)(RE::AIProcess*, RE::Actor*);
-    if (REL::Relocation<QueryFn>{REL::ID(kGraphManagerQueryId)}(process, theActor) == nullptr) {
+    if (REL::Relocation<QueryFn>{GameAddress<kGraphManagerQueryId>()}(process, theActor) == nullptr) {
         return false;
     }
     if (sEventName.empty()) {
@@ -95,7 +95,7 @@ bool NotifyAnimationGraph(RE::Actor* theActor, std::string sEventName) {
     }
     const RE::BSFixedString eventName(sEventName.c_str());
     using NotifyFn = bool (*)(RE::AIProcess*, RE::Actor*, const RE::BSFixedString*);
-    return REL::Relocation<NotifyFn>{REL::ID(kNotifyGraphId)}(process, theActor, &eventName);
+    return REL::Relocation<NotifyFn>{GameAddress<kNotifyGraphId>()}(process, theActor, &eventName);
 }
 
 bool SendAnimFaceEventFromKeyword(RE::Actor* theActor, RE::BGSKeyword* theKeyword) {
@@ -113,7 +113,7 @@ RE::Actor* GetDialogueTarget(RE::Actor* theActor) {
     if (theActor == nullptr) {
         return nullptr;
     }
-    auto* target = CallScriptNative<RE::Actor*>(kGetDialogueTargetNativeId, theActor);
+    auto* target = CallScriptNative<RE::Actor*, kGetDialogueTargetNativeId>(theActor);
     LOG_DEBUG("result --> {} | params: theActor {}", GetFormDescription(target, false, false, false, false),
               GetFormDescription(theActor, false, false, false, false));
     return target;
@@ -126,7 +126,7 @@ std::int32_t IsInDialogueWithPlayerConsole(RE::TESObjectREFR** thisRef, std::uin
     }
     using ConditionFn = bool (*)(RE::TESObjectREFR**, std::uint64_t, std::uint64_t, std::uint32_t*);
     const bool answered =
-        REL::Relocation<ConditionFn>{REL::ID(kIsInDialogueWithPlayerConditionId)}(thisRef, 0, 0, outResult);
+        REL::Relocation<ConditionFn>{GameAddress<kIsInDialogueWithPlayerConditionId>()}(thisRef, 0, 0, outResult);
     const std::uint32_t stored = *outResult;
     LOG_DEBUG("result --> [{} | outResult: {}] theRef [{}]", answered ? 1 : 0, stored, GetFormIDHexString(*thisRef));
     return stored != 0 ? 1 : 0;

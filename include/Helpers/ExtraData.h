@@ -5,7 +5,7 @@
 #include "Helpers/GameLock.h"
 
 #include "RE/ExtraData.h"
-#include "REL/Relocation.h"
+#include "Classes/GameContacts.h"
 
 #include <cstdint>
 
@@ -24,6 +24,6 @@ template <class Read> auto ReadExtraDataOfType(RE::ExtraDataList* theList, std::
     TakeGameLock(&theList->lock);
     Hold hold{&theList->lock};
     using Lookup = RE::BSExtraData* (*)(RE::BaseExtraList*, std::uint32_t);
-    RE::BSExtraData* entry = REL::Relocation<Lookup>{REL::ID(RE::kExtraDataLookupId)}(&theList->extra, theType);
+    RE::BSExtraData* entry = REL::Relocation<Lookup>{GameAddress<RE::kExtraDataLookupId>()}(&theList->extra, theType);
     return read(entry);
 }

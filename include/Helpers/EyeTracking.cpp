@@ -11,7 +11,7 @@
 #include "core/GameVariables.h"
 
 #include "RE/Actor.h"
-#include "REL/Relocation.h"
+#include "Classes/GameContacts.h"
 
 #include <exception>
 
@@ -35,8 +35,8 @@ bool IsHandleUnset(std::uint32_t handle) {
     return handle == 0 || handle == RE::kEyeTrackHandleEnd;
 }
 
-template <class T> T* SingletonAt(std::uint64_t id) {
-    return *REL::Relocation<T**>{REL::ID(id)};
+template <class T, std::uint64_t Id> T* SingletonAt() {
+    return *REL::Relocation<T**>{GameAddress<Id>()};
 }
 
 std::string NameOf(RE::TESObjectREFR* ref) {
@@ -57,14 +57,14 @@ class HeldEyeTrackLock {
 
     bool TryTake() {
         using Fn = bool (*)(void*);
-        held_ = REL::Relocation<Fn>{REL::ID(RE::kEyeTrackLockTryTakeId)}(lock_);
+        held_ = REL::Relocation<Fn>{GameAddress<RE::kEyeTrackLockTryTakeId>()}(lock_);
         return held_;
     }
     void Release() {
         if (held_) {
             held_ = false;
             using Fn = void (*)(void*);
-            REL::Relocation<Fn>{REL::ID(RE::kEyeTrackLockReleaseId)}(lock_);
+            REL::Relocation<Fn>{GameAddress<RE::kEyeTrackLockReleaseId>()}(lock_);
         }
     }
 
@@ -140,9 +140,9 @@ bool GetCurrentEyeTrackData(GetCurrentEyeTrackDataParams* theParams, GetCurrentE
         }
     }
 
-    const auto* handles = REL::Relocation<const std::uint32_t*>{REL::ID(RE::kAllEyeTrackHandlesId)}.get();
-    auto* const* targets = REL::Relocation<RE::NiAVObject* const*>{REL::ID(RE::kEyeTrackTargetsId)}.get();
-    auto* saccades = REL::Relocation<RE::SaccadeData*>{REL::ID(RE::kSaccadeDatasId)}.get();
+    const auto* handles = REL::Relocation<const std::uint32_t*>{GameAddress<RE::kAllEyeTrackHandlesId>()}.get();
+    auto* const* targets = REL::Relocation<RE::NiAVObject* const*>{GameAddress<RE::kEyeTrackTargetsId>()}.get();
+    auto* saccades = REL::Relocation<RE::SaccadeData*>{GameAddress<RE::kSaccadeDatasId>()}.get();
     const std::uint32_t wanted = theParams->theActorEyeTrackHandle;
 
     try {
@@ -172,14 +172,14 @@ bool GetCurrentEyeTrackData(GetCurrentEyeTrackDataParams* theParams, GetCurrentE
 
             if (theParams->bTryPlayerAndWorldCam) {
                 if (theParams->PlayerCamPassThru == nullptr) {
-                    theParams->PlayerCamPassThru = SingletonAt<RE::PlayerCamera>(RE::PlayerCamera::kSingletonId);
+                    theParams->PlayerCamPassThru = SingletonAt<RE::PlayerCamera, RE::PlayerCamera::kSingletonId>();
                 }
                 if (theParams->PlayerCamPassThru == nullptr) {
                     EYE_LOG(ERROR, "exiting | PlayerCamPassThru is nullptr");
                     return false;
                 }
                 if (theParams->PlayerCharacterPassThru == nullptr) {
-                    theParams->PlayerCharacterPassThru = SingletonAt<RE::PlayerCharacter>(kPlayerId);
+                    theParams->PlayerCharacterPassThru = SingletonAt<RE::PlayerCharacter, kPlayerId>();
                 }
                 if (theParams->PlayerCharacterPassThru == nullptr) {
                     EYE_LOG(ERROR, "exiting | PlayerCharacterPassThru is nullptr");
@@ -187,7 +187,7 @@ bool GetCurrentEyeTrackData(GetCurrentEyeTrackDataParams* theParams, GetCurrentE
                 }
                 if (theParams->PlayerCamPassThru->IsInState(kCameraStateFirstPerson)) {
                     if (theParams->MainCustomPassThru == nullptr) {
-                        theParams->MainCustomPassThru = SingletonAt<RE::MainCustom>(RE::MainCustom::kSingletonId);
+                        theParams->MainCustomPassThru = SingletonAt<RE::MainCustom, RE::MainCustom::kSingletonId>();
                     }
                     if (theParams->MainCustomPassThru == nullptr) {
                         EYE_LOG(ERROR, "exiting | MainCustomPassThru is nullptr");
@@ -216,7 +216,7 @@ bool GetCurrentEyeTrackData(GetCurrentEyeTrackDataParams* theParams, GetCurrentE
 
             if (theParams->bTrySortedVisibleHighActors) {
                 if (theParams->MainCustomPassThru == nullptr) {
-                    theParams->MainCustomPassThru = SingletonAt<RE::MainCustom>(RE::MainCustom::kSingletonId);
+                    theParams->MainCustomPassThru = SingletonAt<RE::MainCustom, RE::MainCustom::kSingletonId>();
                 }
                 if (theParams->MainCustomPassThru == nullptr) {
                     EYE_LOG(ERROR, "exiting | MainCustomPassThru is nullptr");
@@ -235,7 +235,7 @@ bool GetCurrentEyeTrackData(GetCurrentEyeTrackDataParams* theParams, GetCurrentE
 
             if (theParams->bTryHighActorProcessHandles) {
                 if (theParams->ProcessListsCustomPassThru == nullptr) {
-                    theParams->ProcessListsCustomPassThru = SingletonAt<RE::ProcessListsCustom>(RE::kProcessListsId);
+                    theParams->ProcessListsCustomPassThru = SingletonAt<RE::ProcessListsCustom, RE::kProcessListsId>();
                 }
                 if (theParams->ProcessListsCustomPassThru == nullptr) {
                     EYE_LOG(ERROR, "exiting | ProcessListsCustomPassThru is nullptr");
@@ -262,7 +262,7 @@ bool GetCurrentEyeTrackData(GetCurrentEyeTrackDataParams* theParams, GetCurrentE
 #undef EYE_LOG
 
 void* GetEyeTrackLock() {
-    return reinterpret_cast<void*>(REL::ID(RE::kEyeTrackLockId).address());
+    return reinterpret_cast<void*>(GameAddress<RE::kEyeTrackLockId>());
 }
 
 bool ApplyEyeTrackingPhase1Native(RE::Actor* theActor) {
@@ -270,7 +270,7 @@ bool ApplyEyeTrackingPhase1Native(RE::Actor* theActor) {
         return false;
     }
     RE::Actor* player = PlayerChar;
-    CallScriptNative<void>(kPhase1NativeId, theActor, player, false);
+    CallScriptNative<void, kPhase1NativeId>(theActor, player, false);
     return true;
 }
 
@@ -278,7 +278,7 @@ bool ApplyEyeTrackingPhase2Native(RE::Actor* theActor) {
     if (theActor == nullptr) {
         return false;
     }
-    CallScriptNative<void>(kPhase2NativeId, theActor);
+    CallScriptNative<void, kPhase2NativeId>(theActor);
     return true;
 }
 
@@ -292,7 +292,7 @@ bool GetEyes3D(RE::Actor* theActor, RE::NiAVObjectPointer* outEyes3D) {
         return false;
     }
     using Fn = void (*)(RE::Actor*, RE::NiAVObjectPointer*);
-    REL::Relocation<Fn>{REL::ID(kGetEyes3DId)}(theActor, outEyes3D);
+    REL::Relocation<Fn>{GameAddress<kGetEyes3DId>()}(theActor, outEyes3D);
     return true;
 }
 
@@ -301,7 +301,7 @@ namespace {
 // the actor has none.
 void* GraphKey(RE::Actor* theActor) {
     using Fn = void* (*)(RE::AIProcess*, RE::Actor*);
-    return REL::Relocation<Fn>{REL::ID(kGraphManagerQueryId)}(theActor->currentProcess, theActor);
+    return REL::Relocation<Fn>{GameAddress<kGraphManagerQueryId>()}(theActor->currentProcess, theActor);
 }
 } // namespace
 
@@ -310,7 +310,7 @@ bool SetEyeTrackFlag(RE::Actor* theActor, bool bFlag) {
         return false;
     }
     using Fn = void (*)(RE::AIProcess*, bool, RE::Actor*);
-    REL::Relocation<Fn>{REL::ID(kSetEyeTrackFlagId)}(theActor->currentProcess, bFlag, theActor);
+    REL::Relocation<Fn>{GameAddress<kSetEyeTrackFlagId>()}(theActor->currentProcess, bFlag, theActor);
     return true;
 }
 
@@ -324,7 +324,7 @@ bool SetEyeTrackTarget3D(RE::Actor* theActor, RE::NiAVObject* theTarget3D) {
         return false;
     }
     using Fn = void (*)(RE::HighProcessData*, RE::Actor*, RE::NiAVObject*, void*);
-    REL::Relocation<Fn>{REL::ID(kSetEyeTrackTarget3DId)}(data, theActor, theTarget3D, key);
+    REL::Relocation<Fn>{GameAddress<kSetEyeTrackTarget3DId>()}(data, theActor, theTarget3D, key);
     return true;
 }
 
@@ -361,7 +361,7 @@ bool ShouldTargetWorldCam(RE::Actor* theActor, RE::Actor* theTarget) {
     if (theActor == nullptr || theTarget == nullptr || theTarget->formID != kPlayerFormID || theActor == theTarget) {
         return false;
     }
-    const auto* camera = SingletonAt<RE::PlayerCamera>(RE::PlayerCamera::kSingletonId);
+    const auto* camera = SingletonAt<RE::PlayerCamera, RE::PlayerCamera::kSingletonId>();
     if (camera == nullptr) {
         return false;
     }
@@ -374,5 +374,5 @@ bool HasDetectionLOS(RE::Actor* theActor, RE::Actor* theTarget) {
     if (theActor == nullptr || theTarget == nullptr) {
         return false;
     }
-    return CallScriptNative<bool>(kHasDetectionLOSNativeId, theActor, theTarget);
+    return CallScriptNative<bool, kHasDetectionLOSNativeId>(theActor, theTarget);
 }

@@ -8,7 +8,7 @@
 #include "RE/RTTI.h"
 #include "RE/TESFile.h"
 #include "Helpers/Text.h"
-#include "REL/Relocation.h"
+#include "Classes/GameContacts.h"
 
 #include <cstring>
 
@@ -23,7 +23,7 @@ bool IsRuntimeFormID(RE::TESForm* theForm) {
 
 std::vector<RE::TESForm*> GetFormsFromPluginArray(std::size_t arrayOffset, std::string pluginName) {
     std::vector<RE::TESForm*> result;
-    auto* dataHandler = *REL::Relocation<RE::TESDataHandler**>{REL::ID(RE::kDataHandlerId)};
+    auto* dataHandler = *REL::Relocation<RE::TESDataHandler**>{GameAddress<RE::kDataHandlerId>()};
     if (dataHandler == nullptr) {
         return result;
     }
@@ -83,7 +83,7 @@ bool WornHasKeyword(RE::Actor* theActor, RE::BGSKeyword* theKeyword) {
         return false;
     }
     using Fn = std::int32_t (*)(RE::Actor*, RE::BGSKeyword*);
-    const std::int32_t result = REL::Relocation<Fn>{REL::ID(kWornHasKeywordId)}(theActor, theKeyword);
+    const std::int32_t result = REL::Relocation<Fn>{GameAddress<kWornHasKeywordId>()}(theActor, theKeyword);
     LOG_DEBUG("result --> [{}] | params: theActor {}, theKeyword {}", result, GetFormDescription(theActor),
               GetFormDescription(theKeyword));
     return result != 0;
@@ -120,5 +120,5 @@ bool HasKeyword(RE::TESForm* theForm, RE::BGSKeyword* theKeyword) {
 
 RE::TESForm* GetFormByEditorID(RE::BSFixedString* editorID) {
     using Fn = RE::TESForm* (*)(RE::BSFixedString*);
-    return REL::Relocation<Fn>{REL::ID(kFormByEditorIdId)}(editorID);
+    return REL::Relocation<Fn>{GameAddress<kFormByEditorIdId>()}(editorID);
 }

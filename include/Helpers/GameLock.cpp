@@ -1,17 +1,17 @@
 #include "Helpers/GameLock.h"
 
-#include "REL/Relocation.h"
+#include "Classes/GameContacts.h"
 
 #include <cstdint>
 
 void TakeGameLock(RE::BSSpinLock* lock) {
     using Fn = void (*)(RE::BSSpinLock*);
-    REL::Relocation<Fn>{REL::ID(RE::kGameLockTakeId)}(lock);
+    REL::Relocation<Fn>{GameAddress<RE::kGameLockTakeId>()}(lock);
 }
 
 void ReleaseGameLock(RE::BSSpinLock* lock) {
     using Fn = void (*)(RE::BSSpinLock*);
-    REL::Relocation<Fn>{REL::ID(RE::kGameLockReleaseId)}(lock);
+    REL::Relocation<Fn>{GameAddress<RE::kGameLockReleaseId>()}(lock);
 }
 
 ScopedGameLock::ScopedGameLock(void* guardedPair)

@@ -5,7 +5,7 @@
 #include "RE/Actor.h"
 #include "RE/Calendar.h"
 #include "RE/Setting.h"
-#include "REL/Relocation.h"
+#include "Classes/GameContacts.h"
 
 #include <cctype>
 #include <cmath>
@@ -60,7 +60,7 @@ std::string GetINISettingString(std::string theSettingName) {
     if (theSettingName.empty()) {
         return {};
     }
-    const auto* collection = *REL::Relocation<RE::INISettingCollection**>{REL::ID(RE::kINISettingCollectionId)};
+    const auto* collection = *REL::Relocation<RE::INISettingCollection**>{GameAddress<RE::kINISettingCollectionId>()};
     if (collection == nullptr) {
         return {};
     }
@@ -82,13 +82,13 @@ RE::Setting* GetGameSettingByName(const char* theSettingName) {
     if (theSettingName == nullptr) {
         return nullptr;
     }
-    auto* collection = *REL::Relocation<RE::GameSettingCollection**>{REL::ID(RE::kGameSettingCollectionId)};
+    auto* collection = *REL::Relocation<RE::GameSettingCollection**>{GameAddress<RE::kGameSettingCollectionId>()};
     // Before the game has made its collection there is nothing to look in.
     if (collection == nullptr) {
         return nullptr;
     }
     using Fn = RE::Setting* (*)(RE::GameSettingCollection*, const char*);
-    return REL::Relocation<Fn>{REL::ID(RE::kGameSettingLookupId)}(collection, theSettingName);
+    return REL::Relocation<Fn>{GameAddress<RE::kGameSettingLookupId>()}(collection, theSettingName);
 }
 
 bool ApplyInventoryMenuImod(float theStrength) {
@@ -96,7 +96,7 @@ bool ApplyInventoryMenuImod(float theStrength) {
         return false;
     }
     using Fn = void (*)(void*, std::uint32_t, RE::TESForm*, float);
-    REL::Relocation<Fn>{REL::ID(kApplyImodNativeId)}(nullptr, 0, InventoryMenuImod, theStrength);
+    REL::Relocation<Fn>{GameAddress<kApplyImodNativeId>()}(nullptr, 0, InventoryMenuImod, theStrength);
     return true;
 }
 
@@ -105,13 +105,13 @@ bool RemoveInventoryMenuImod() {
         return false;
     }
     using Fn = void (*)(RE::TESForm*);
-    REL::Relocation<Fn>{REL::ID(kRemoveImodId)}(InventoryMenuImod);
+    REL::Relocation<Fn>{GameAddress<kRemoveImodId>()}(InventoryMenuImod);
     return true;
 }
 
 UTAndLocalTimeData GetGameDateAndLocalTime() {
     UTAndLocalTimeData data;
-    const auto* calendar = *REL::Relocation<RE::Calendar**>{REL::ID(RE::kCalendarId)};
+    const auto* calendar = *REL::Relocation<RE::Calendar**>{GameAddress<RE::kCalendarId>()};
     const RE::TESGlobal* hour = HourGlobal(calendar);
     if (hour != nullptr) {
         if (calendar->year != nullptr) {
@@ -125,7 +125,7 @@ UTAndLocalTimeData GetGameDateAndLocalTime() {
             data.iDay = Truncate(calendar->day->value).value_or(-1);
         }
     }
-    if (const auto* planet = *REL::Relocation<RE::PlanetTimeHolder**>{REL::ID(RE::kPlanetTimeHolderId)}) {
+    if (const auto* planet = *REL::Relocation<RE::PlanetTimeHolder**>{GameAddress<RE::kPlanetTimeHolderId>()}) {
         SplitHours(planet->localTimeHours, data.iLocalHour, data.iLocalMinute);
     }
     if (hour != nullptr) {
@@ -156,7 +156,7 @@ bool SetActorAlpha(RE::Actor* theActor, float theAlpha) {
 }
 
 RE::NiAVObject* GetCamRoot() {
-    static const std::uintptr_t cameraObjectAddress = REL::ID(RE::kCameraObjectId).address();
+    static const std::uintptr_t cameraObjectAddress = GameAddress<RE::kCameraObjectId>();
     const auto* camera = *reinterpret_cast<RE::CameraRootHolder* const*>(cameraObjectAddress);
     return camera != nullptr ? camera->cameraRoot : nullptr;
 }

@@ -7,7 +7,7 @@
 
 #include "RE/Actor.h"
 #include "RE/TESObjectREFR.h"
-#include "REL/Relocation.h"
+#include "Classes/GameContacts.h"
 
 #include <algorithm>
 
@@ -29,15 +29,15 @@ const RE::HandscannerSettings* HandscannerSettingsObjectOrResolved() {
     if (HandscannerSettingsObject != nullptr) {
         return static_cast<const RE::HandscannerSettings*>(HandscannerSettingsObject);
     }
-    return reinterpret_cast<const RE::HandscannerSettings*>(REL::ID(RE::HandscannerSettings::kId).address());
+    return reinterpret_cast<const RE::HandscannerSettings*>(GameAddress<RE::HandscannerSettings::kId>());
 }
 
-bool CallActorPredicate(std::uintptr_t cached, std::uint64_t id, RE::Actor* theActor) {
+template <std::uint64_t Id> bool CallActorPredicate(std::uintptr_t cached, RE::Actor* theActor) {
     if (theActor == nullptr) {
         return false;
     }
     using Fn = bool (*)(RE::Actor*);
-    const auto address = cached != 0 ? cached : REL::ID(id).address();
+    const auto address = cached != 0 ? cached : GameAddress<Id>();
     return reinterpret_cast<Fn>(address)(theActor);
 }
 
@@ -61,8 +61,8 @@ RE::TESObjectCELL* LoadedAreaCell(const RE::LoadedAreaEntry* entry, std::uintptr
     if (table <= moduleBase) {
         return nullptr;
     }
-    for (const auto id : RE::kCandidateCellVTableIds) {
-        if (table == REL::ID(id).address()) {
+    for (const auto address : GameAddresses<RE::kCandidateCellVTableIds>()) {
+        if (table == address) {
             return cell;
         }
     }
@@ -90,14 +90,14 @@ float GetResourceScanState(RE::TESObjectREFR* theRef) {
     if (theRef == nullptr) {
         return 0.0f;
     }
-    return CallScriptNative<float>(kResourceScanStateNativeId, theRef);
+    return CallScriptNative<float, kResourceScanStateNativeId>(theRef);
 }
 
 bool IsReferenceScanned(RE::TESObjectREFR* theRef) {
     if (theRef == nullptr) {
         return false;
     }
-    return CallScriptNative<bool>(kIsReferenceScannedNativeId, theRef);
+    return CallScriptNative<bool, kIsReferenceScannedNativeId>(theRef);
 }
 
 bool IsCandidateCellValid(RE::TESObjectCELL* theCell, bool bFlag) {
@@ -105,17 +105,17 @@ bool IsCandidateCellValid(RE::TESObjectCELL* theCell, bool bFlag) {
         return false;
     }
     using Fn = bool (*)(RE::TESObjectCELL*, bool);
-    return REL::Relocation<Fn>{REL::ID(kIsCandidateCellValidId)}(theCell, bFlag);
+    return REL::Relocation<Fn>{GameAddress<kIsCandidateCellValidId>()}(theCell, bFlag);
 }
 
 std::vector<RE::TESObjectCELL*> GetHandscannerCandidates(RE::PlayerCharacter* thePlayer, bool bOwnCell,
                                                          bool bLinkedCell, bool bListedCells, bool bInteriorCell,
                                                          bool bSort) {
     std::vector<RE::TESObjectCELL*> cells;
-    const auto* world = *REL::Relocation<RE::WorldCustom**>{REL::ID(RE::WorldCustom::kSingletonId)};
+    const auto* world = *REL::Relocation<RE::WorldCustom**>{GameAddress<RE::WorldCustom::kSingletonId>()};
     if (thePlayer == nullptr) {
         // The address once; the player it holds may come later.
-        static const REL::Relocation<RE::PlayerCharacter**> playerSingleton{REL::ID(kPlayerId)};
+        static const REL::Relocation<RE::PlayerCharacter**> playerSingleton{GameAddress<kPlayerId>()};
         thePlayer = *playerSingleton;
     }
     // Without a player yet only the world's loaded areas can be asked.
@@ -126,17 +126,17 @@ std::vector<RE::TESObjectCELL*> GetHandscannerCandidates(RE::PlayerCharacter* th
         }
         if (hasPlayer && bLinkedCell) {
             using Fn = const RE::PlayerLinkedCellHolder* (*)(RE::PlayerCharacter*);
-            const auto* holder = REL::Relocation<Fn>{REL::ID(RE::PlayerLinkedCellHolder::kQueryId)}(thePlayer);
+            const auto* holder = REL::Relocation<Fn>{GameAddress<RE::PlayerLinkedCellHolder::kQueryId>()}(thePlayer);
             if (holder != nullptr && holder->cell != nullptr && IsCandidateCellValid(holder->cell, false)) {
                 cells.push_back(holder->cell);
             }
         }
         if (hasPlayer && bListedCells) {
             using Fn = const RE::PlayerCellListHolder* (*)(RE::PlayerCharacter*);
-            const auto* holder = REL::Relocation<Fn>{REL::ID(RE::PlayerCellListHolder::kQueryId)}(thePlayer);
+            const auto* holder = REL::Relocation<Fn>{GameAddress<RE::PlayerCellListHolder::kQueryId>()}(thePlayer);
             if (holder != nullptr && holder->formIDs != nullptr) {
                 using LookupFn = RE::TESForm* (*)(std::uint32_t);
-                const REL::Relocation<LookupFn> lookup{REL::ID(kLookupByFormIdId)};
+                const REL::Relocation<LookupFn> lookup{GameAddress<kLookupByFormIdId>()};
                 for (std::uint32_t i = 0; i < holder->count; ++i) {
                     auto* form = lookup(holder->formIDs[i]);
                     if (form == nullptr || form->GetFormType() != RE::kCellFormType) {
@@ -188,24 +188,24 @@ std::vector<RE::TESObjectREFR*> CollectHandscannerCandidateObjects() {
 }
 
 bool IsActorBlockedByGameState(RE::Actor* theActor) {
-    return CallActorPredicate(IsActorBlockedByGameStateFuncAddress, kIsActorBlockedByGameStateId, theActor);
+    return CallActorPredicate<kIsActorBlockedByGameStateId>(IsActorBlockedByGameStateFuncAddress, theActor);
 }
 
 bool IsActorExcludedFromHighlight(RE::Actor* theActor) {
-    return CallActorPredicate(IsActorExcludedFromHighlightFuncAddress, kIsActorExcludedFromHighlightId, theActor);
+    return CallActorPredicate<kIsActorExcludedFromHighlightId>(IsActorExcludedFromHighlightFuncAddress, theActor);
 }
 
 float GetAngleToReference(RE::TESObjectREFR* theRef, std::uintptr_t preResolvedAddress) {
     if (theRef == nullptr) {
         return -999.0f;
     }
-    return CallScriptNativeAt<float>(preResolvedAddress, kAngleToReferenceId, static_cast<void*>(nullptr), theRef);
+    return CallScriptNativeAt<float, kAngleToReferenceId>(preResolvedAddress, static_cast<void*>(nullptr), theRef);
 }
 
 bool IsInHighActorHandles(std::uint32_t theHandle, RE::ProcessListsCustom* ProcessListsPassThru) {
     auto* lists = ProcessListsPassThru;
     if (lists == nullptr) {
-        lists = *REL::Relocation<RE::ProcessListsCustom**>{REL::ID(RE::kProcessListsId)};
+        lists = *REL::Relocation<RE::ProcessListsCustom**>{GameAddress<RE::kProcessListsId>()};
     }
     if (lists == nullptr || lists->highActorProcessHandles.data == nullptr) {
         return false;

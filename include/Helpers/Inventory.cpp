@@ -5,7 +5,7 @@
 #include "core/GameVariables.h"
 
 #include "RE/Actor.h"
-#include "REL/Relocation.h"
+#include "Classes/GameContacts.h"
 
 #include <array>
 
@@ -35,7 +35,7 @@ RE::BGSObjectInstance* MakeItemObjectInstance(RE::BGSObjectInstance* thePair, RE
     thePair->reset();
     using Fn = void (*)(RE::BGSObjectInstance*, RE::TESForm*, RE::TBO_InstanceData*);
     try {
-        REL::Relocation<Fn>{REL::ID(kMakeInstanceId)}(thePair, theForm, theStackData);
+        REL::Relocation<Fn>{GameAddress<kMakeInstanceId>()}(thePair, theForm, theStackData);
     } catch (...) {
         thePair->reset();
         throw;
@@ -49,8 +49,8 @@ bool IsMenuActor(std::uint64_t* unverifiedFormAddress) {
     }
     const std::uint64_t vtable = *unverifiedFormAddress;
     bool found = false;
-    for (const auto id : kMenuActorVTableIds) {
-        if (vtable == REL::ID(id).address()) {
+    for (const auto address : GameAddresses<kMenuActorVTableIds>()) {
+        if (vtable == address) {
             found = true;
             break;
         }
@@ -65,5 +65,5 @@ bool EvaluateActorShouldShowSpacesuit(RE::Actor* theSubject, RE::Actor* theTarge
         return false;
     }
     using Fn = bool (*)(RE::TESForm*, RE::Actor*, RE::Actor*);
-    return REL::Relocation<Fn>{REL::ID(kConditionId)}(ActorShouldShowSpacesuit, theSubject, theTarget);
+    return REL::Relocation<Fn>{GameAddress<kConditionId>()}(ActorShouldShowSpacesuit, theSubject, theTarget);
 }

@@ -8,7 +8,7 @@
 #include "RE/BSFixedString.h"
 #include "RE/Scaleform.h"
 #include "RE/UI.h"
-#include "REL/Relocation.h"
+#include "Classes/GameContacts.h"
 
 #include <array>
 #include <cctype>
@@ -48,7 +48,7 @@ struct PhotoModeList {
 static_assert(offsetof(PhotoModeList, entries) == 8);
 
 RE::UI* UIOrSingleton(RE::UI* UIPassThru) {
-    return UIPassThru != nullptr ? UIPassThru : *REL::Relocation<RE::UI**>{REL::ID(RE::kUISingletonId)};
+    return UIPassThru != nullptr ? UIPassThru : *REL::Relocation<RE::UI**>{GameAddress<RE::kUISingletonId>()};
 }
 
 std::string NarrowWide(const char16_t* text) {
@@ -374,13 +374,13 @@ bool SetAS3Variable(std::string sMenuName, std::string sVariablePath, std::strin
 
 void QueueMenuMessage(void* UIMessageQueue, const RE::BSFixedString* sMenuName, std::uint32_t messageKind) {
     using Fn = void (*)(void*, const RE::BSFixedString*, std::uint32_t);
-    REL::Relocation<Fn>{REL::ID(kQueueMenuMessageId)}(UIMessageQueue, sMenuName, messageKind);
+    REL::Relocation<Fn>{GameAddress<kQueueMenuMessageId>()}(UIMessageQueue, sMenuName, messageKind);
 }
 
 std::vector<RE::Actor*> GetPhotoModeActorCandidates() {
     std::vector<RE::Actor*> candidates;
     try {
-        auto* ui = *REL::Relocation<RE::UI**>{REL::ID(RE::kUISingletonId)};
+        auto* ui = *REL::Relocation<RE::UI**>{GameAddress<RE::kUISingletonId>()};
         bool open = false;
         if (ui != nullptr) {
             const RE::BSFixedString menuName("PhotoModeMenu");
@@ -389,7 +389,7 @@ std::vector<RE::Actor*> GetPhotoModeActorCandidates() {
         if (!open) {
             return {};
         }
-        const auto* list = REL::Relocation<const PhotoModeList*>{REL::ID(kPhotoModeListId)}.get();
+        const auto* list = REL::Relocation<const PhotoModeList*>{GameAddress<kPhotoModeListId>()}.get();
         const std::int32_t count = list->count;
         const PhotoModeEntry* entries = list->entries;
         if (count <= 0 || entries == nullptr) {
@@ -401,15 +401,15 @@ std::vector<RE::Actor*> GetPhotoModeActorCandidates() {
                 continue;
             }
             const auto table = *static_cast<const std::uintptr_t*>(object);
-            auto matches = [table](const auto& ids) {
-                for (const auto id : ids) {
-                    if (table == REL::ID(id).address()) {
+            auto matches = [table](const auto& addresses) {
+                for (const auto address : addresses) {
+                    if (table == address) {
                         return true;
                     }
                 }
                 return false;
             };
-            if (matches(kPhotoModeTablesFirst) || matches(kPhotoModeTablesSecond)) {
+            if (matches(GameAddresses<kPhotoModeTablesFirst>()) || matches(GameAddresses<kPhotoModeTablesSecond>())) {
                 candidates.push_back(static_cast<RE::Actor*>(object));
             }
         }

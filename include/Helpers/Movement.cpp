@@ -7,7 +7,7 @@
 
 #include "RE/Actor.h"
 #include "RE/TESQuest.h"
-#include "REL/Relocation.h"
+#include "Classes/GameContacts.h"
 
 #include <random>
 #include <utility>
@@ -32,7 +32,7 @@ float GetDistance(RE::TESObjectREFR* theRef01, RE::TESObjectREFR* theRef02, std:
         return 0.0f;
     }
     using Fn = float (*)(RE::TESObjectREFR*, RE::TESObjectREFR*, std::uint64_t);
-    const std::uint64_t address = getDistanceFuncAddress != 0 ? getDistanceFuncAddress : REL::ID(kDistanceId).address();
+    const std::uint64_t address = getDistanceFuncAddress != 0 ? getDistanceFuncAddress : GameAddress<kDistanceId>();
     const float distance = reinterpret_cast<Fn>(address)(theRef01, theRef02, 0);
     LOG_DEBUG("result --> [{:f}] | params: theRef01 {}, theRef02 {}", distance, GetFormDescription(theRef01),
               GetFormDescription(theRef02));
@@ -72,7 +72,7 @@ float GetScale(RE::TESObjectREFR* theRef) {
         return 0.0f;
     }
     using Fn = float (*)(RE::TESObjectREFR*);
-    const float scale = REL::Relocation<Fn>{REL::ID(kScaleId)}(theRef);
+    const float scale = REL::Relocation<Fn>{GameAddress<kScaleId>()}(theRef);
     LOG_DEBUG("result --> [{:f}] | params: theRef {}", scale, GetFormDescription(theRef));
     return scale;
 }
@@ -81,8 +81,8 @@ bool MoveTo(RE::TESObjectREFR* movedRef, RE::TESObjectREFR* moveToTargetRef, dou
     if (movedRef == nullptr) {
         return false;
     }
-    const auto queue = REL::ID(kMoveQueueId).address();
-    auto* flag = reinterpret_cast<std::int32_t*>(REL::ID(kMoveQueueFlagId).address());
+    const auto queue = GameAddress<kMoveQueueId>();
+    auto* flag = reinterpret_cast<std::int32_t*>(GameAddress<kMoveQueueFlagId>());
     const std::int32_t flagValue = flag != nullptr ? *flag : 0;
     LOG_DEBUG("result --> complete | params: movedRef [{}], moveToTargetRef [{}] | x [{:f}], y [{:f}], z [{:f}] | "
               "other data --> queue [{}], bQueueAddr [{}], bQueue_Init [{}]",
@@ -90,7 +90,7 @@ bool MoveTo(RE::TESObjectREFR* movedRef, RE::TESObjectREFR* moveToTargetRef, dou
               GetAddressAsHexOrEmpty(reinterpret_cast<std::uint64_t>(moveToTargetRef)), x, y, z,
               GetAddressAsHex(queue, false), GetAddressAsHex(reinterpret_cast<std::uint64_t>(flag), false), flagValue);
     using Fn = void (*)(std::uintptr_t, std::uint32_t, RE::TESObjectREFR*, RE::TESObjectREFR*, double, double, double);
-    REL::Relocation<Fn>{REL::ID(kMoveToId)}(queue, kMoveToTaskCode, movedRef, moveToTargetRef, x, y, z);
+    REL::Relocation<Fn>{GameAddress<kMoveToId>()}(queue, kMoveToTaskCode, movedRef, moveToTargetRef, x, y, z);
     if (flag != nullptr) {
         *flag = 1;
     }
@@ -113,7 +113,7 @@ float GetMovementState(RE::Actor* theActor) {
         return -1.0f;
     }
     const std::uint64_t address =
-        GetMovementStateFuncAddress != 0 ? GetMovementStateFuncAddress : REL::ID(kMovementStateId).address();
+        GetMovementStateFuncAddress != 0 ? GetMovementStateFuncAddress : GameAddress<kMovementStateId>();
     float result = -1.0f;
     RE::Actor* subject = theActor;
     using Fn = bool (*)(RE::Actor**, void*, void*, float*);
@@ -126,7 +126,7 @@ RE::TESRace* GetRace(RE::TESNPC* theActorBase, std::uint64_t getRaceFuncAddress)
         return nullptr;
     }
     using Fn = RE::TESRace* (*)(void*, std::uint32_t, RE::TESNPC*);
-    const std::uint64_t address = getRaceFuncAddress != 0 ? getRaceFuncAddress : REL::ID(kRaceNativeId).address();
+    const std::uint64_t address = getRaceFuncAddress != 0 ? getRaceFuncAddress : GameAddress<kRaceNativeId>();
     RE::TESRace* race = reinterpret_cast<Fn>(address)(nullptr, 0, theActorBase);
     LOG_DEBUG("result --> {} | params: theActorBase {}", GetFormDescription(race), GetFormDescription(theActorBase));
     return race;
@@ -137,14 +137,15 @@ RE::TESObjectREFR* GetAliasReference(RE::BGSBaseAlias* theAlias) {
         return nullptr;
     }
     using Fn = RE::TESObjectREFR* (*)(void*, std::uint32_t, RE::BGSBaseAlias*);
-    return REL::Relocation<Fn>{REL::ID(kAliasReferenceNativeId)}(nullptr, 0, theAlias);
+    return REL::Relocation<Fn>{GameAddress<kAliasReferenceNativeId>()}(nullptr, 0, theAlias);
 }
 
 RE::TESObjectREFR* GetPlayerHomeshipPilotSeatRef(RE::TESQuest* theShipQuest) {
     RE::TESQuest* quest = theShipQuest;
     if (quest == nullptr) {
         using Lookup = RE::TESForm* (*)(std::uint32_t);
-        quest = static_cast<RE::TESQuest*>(REL::Relocation<Lookup>{REL::ID(kLookupByFormIdId)}(kPlayerShipQuestId));
+        quest =
+            static_cast<RE::TESQuest*>(REL::Relocation<Lookup>{GameAddress<kLookupByFormIdId>()}(kPlayerShipQuestId));
     }
     if (quest == nullptr) {
         return nullptr;

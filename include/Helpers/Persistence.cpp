@@ -3,7 +3,7 @@
 #include "Helpers/Logging.h"
 #include "core/CodePatching.h"
 
-#include "REL/Relocation.h"
+#include "Classes/GameContacts.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -30,7 +30,7 @@ bool ForcePersistent(RE::TESObjectREFR* theRef, bool bFlag01, bool bFlag02) {
         return false;
     }
     const std::lock_guard lock(g_sequenceMutex);
-    const std::uint64_t site = REL::ID(kPersistenceNativeId).address() + kSiteOffset;
+    const std::uint64_t site = GameAddress<kPersistenceNativeId>() + kSiteOffset;
     const std::vector<std::uint8_t> found = ReadBytes(site, static_cast<std::int32_t>(kSiteSize));
     // No-operation bytes found here were left by a restore that failed: they
     // are not the game's, and the game's bytes kept from before go back instead.
@@ -48,7 +48,7 @@ bool ForcePersistent(RE::TESObjectREFR* theRef, bool bFlag01, bool bFlag02) {
         LOG_ERROR("read bytes error (01)");
     }
     using Fn = void (*)(void*, std::uint32_t, RE::TESObjectREFR*);
-    REL::Relocation<Fn>{REL::ID(kPersistenceNativeId)}(nullptr, 0, theRef);
+    REL::Relocation<Fn>{GameAddress<kPersistenceNativeId>()}(nullptr, 0, theRef);
     if (kept.size() == kSiteSize) {
         if (!WriteBytes(kept, site)) {
             LOG_ERROR("write bytes error (02)");

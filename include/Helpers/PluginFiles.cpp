@@ -3,7 +3,7 @@
 #include "Helpers/Logging.h"
 #include "core/CodePatching.h"
 
-#include "REL/Relocation.h"
+#include "Classes/GameContacts.h"
 #include "RE/TESFile.h"
 
 namespace {
@@ -16,7 +16,7 @@ RE::TESPackedFile* GetTESFileByModIndex(std::uint16_t* modIndex, bool first) {
     }
     using Fn = RE::TESPackedFile* (*)(std::uint16_t*, bool);
     // Resolved once: the form-data report asks twice for every form.
-    static const REL::Relocation<Fn> fileOfForm{REL::ID(kFileOfFormId)};
+    static const REL::Relocation<Fn> fileOfForm{GameAddress<kFileOfFormId>()};
     auto* file = fileOfForm(modIndex, first);
     LOG_DEBUG("result --> {} | params: modindex {}", GetAddressAsHexOrEmpty(reinterpret_cast<std::uint64_t>(file)),
               *modIndex);

@@ -4,7 +4,7 @@
 #include "Helpers/Logging.h"
 
 #include "RE/TESQuest.h"
-#include "REL/Relocation.h"
+#include "Classes/GameContacts.h"
 
 #include <cstdint>
 
@@ -16,7 +16,7 @@ constexpr std::uint64_t kBeforeLatentReturnId = 110456;
 constexpr std::uint64_t kGameVMId = 878371;
 
 void SetGameFlag() {
-    if (auto* flag = reinterpret_cast<std::int32_t*>(REL::ID(kGameFlagId).address())) {
+    if (auto* flag = reinterpret_cast<std::int32_t*>(GameAddress<kGameFlagId>())) {
         *flag = 1;
     }
 }
@@ -28,7 +28,7 @@ bool ClearAllAliases(RE::TESQuest* theQuest) {
     }
     SetGameFlag();
     using Fn = std::uint64_t (*)(RE::TESQuest*);
-    const std::uint64_t result = REL::Relocation<Fn>{REL::ID(kClearAllAliasesId)}(theQuest);
+    const std::uint64_t result = REL::Relocation<Fn>{GameAddress<kClearAllAliasesId>()}(theQuest);
     LOG_DEBUG("result --> {} | params: theQuest {}", result, GetFormDescription(theQuest));
     return true;
 }
@@ -39,7 +39,7 @@ bool StopQuest(RE::TESQuest* theQuest, bool bFlag) {
         return false;
     }
     using Fn = std::uint64_t (*)(RE::TESQuest*, bool, bool);
-    const std::uint64_t result = REL::Relocation<Fn>{REL::ID(kStopQuestId)}(theQuest, false, true);
+    const std::uint64_t result = REL::Relocation<Fn>{GameAddress<kStopQuestId>()}(theQuest, false, true);
     LOG_DEBUG("result --> {} | params: theQuest {}", result, GetFormDescription(theQuest));
     SetGameFlag();
     return true;
@@ -47,9 +47,9 @@ bool StopQuest(RE::TESQuest* theQuest, bool bFlag) {
 
 void CallGameFunctionBeforeLatentReturn() {
     using Fn = void (*)();
-    REL::Relocation<Fn>{REL::ID(kBeforeLatentReturnId)}();
+    REL::Relocation<Fn>{GameAddress<kBeforeLatentReturnId>()}();
 }
 
 void* GetGameVM() {
-    return *REL::Relocation<void**>{REL::ID(kGameVMId)};
+    return *REL::Relocation<void**>{GameAddress<kGameVMId>()};
 }

@@ -11,7 +11,7 @@
 #include "RE/Actor.h"
 #include "RE/BGSKeyword.h"
 #include "RE/RTTI.h"
-#include "REL/Relocation.h"
+#include "Classes/GameContacts.h"
 
 namespace {
 constexpr std::uint64_t kTeammateNativeId = 170280;
@@ -53,7 +53,7 @@ bool IsPlayerTeammate(RE::Actor* theActor, std::uint64_t isPlayerTeammateFuncAdd
     }
     using Fn = bool (*)(void*, std::uint32_t, RE::Actor*);
     const std::uint64_t address =
-        isPlayerTeammateFuncAddress != 0 ? isPlayerTeammateFuncAddress : REL::ID(kTeammateNativeId).address();
+        isPlayerTeammateFuncAddress != 0 ? isPlayerTeammateFuncAddress : GameAddress<kTeammateNativeId>();
     return reinterpret_cast<Fn>(address)(nullptr, 0, theActor);
 }
 
@@ -77,7 +77,7 @@ std::vector<RE::Actor*> GetPlayerTeammates(bool onlyWith3D, RE::ProcessListsCust
     std::vector<RE::Actor*> teammates;
     RE::ProcessListsCustom* lists = processListsPassThru;
     if (lists == nullptr) {
-        lists = *REL::Relocation<RE::ProcessListsCustom**>{REL::ID(RE::kProcessListsId)};
+        lists = *REL::Relocation<RE::ProcessListsCustom**>{GameAddress<RE::kProcessListsId>()};
     }
     if (lists == nullptr) {
         LOG_ERROR("ProcessListsSingleton is nullptr");
@@ -114,13 +114,13 @@ std::vector<RE::Actor*> GetPlayerTeammates(bool onlyWith3D, RE::ProcessListsCust
 }
 
 RE::Actor* GetCurrentCompanionActor() {
-    auto* lists = *REL::Relocation<RE::ProcessListsCustom**>{REL::ID(RE::kProcessListsId)};
+    auto* lists = *REL::Relocation<RE::ProcessListsCustom**>{GameAddress<RE::kProcessListsId>()};
     if (lists == nullptr) {
         return nullptr;
     }
     using Lookup = RE::TESForm* (*)(std::uint32_t);
-    const auto* faction =
-        static_cast<RE::TESFaction*>(REL::Relocation<Lookup>{REL::ID(kLookupByFormIdId)}(kCurrentCompanionFactionId));
+    const auto* faction = static_cast<RE::TESFaction*>(
+        REL::Relocation<Lookup>{GameAddress<kLookupByFormIdId>()}(kCurrentCompanionFactionId));
     if (faction == nullptr) {
         return nullptr;
     }
@@ -135,7 +135,7 @@ RE::Actor* GetCurrentCompanionActor() {
 RE::TESObjectREFR* GetPlayerHomeshipRef() {
     RE::TESObjectREFR* ship = nullptr;
     using Fn = void (*)(RE::TESObjectREFR**);
-    REL::Relocation<Fn>{REL::ID(kHomeShipId)}(&ship);
+    REL::Relocation<Fn>{GameAddress<kHomeShipId>()}(&ship);
     return ship;
 }
 
@@ -145,7 +145,7 @@ std::uint32_t GetPlayerLevel() {
     }
     auto* base = static_cast<RE::TESNPC*>(PlayerChar->baseObject);
     using Fn = std::uint16_t (*)(RE::ACTOR_BASE_DATA*);
-    return REL::Relocation<Fn>{REL::ID(kLevelId)}(&base->actorData);
+    return REL::Relocation<Fn>{GameAddress<kLevelId>()}(&base->actorData);
 }
 
 RE::TESBoundObject* GetRefBaseObject(RE::TESObjectREFR* theRef) {
@@ -162,7 +162,7 @@ bool RemoveCantMoveClutterToCargoKeyword(RE::TESObjectREFR* theRef) {
     }
     RE::TESObjectREFR* self = theRef;
     using Fn = void (*)(void*, std::uint32_t, RE::TESObjectREFR**, RE::BGSKeyword*);
-    REL::Relocation<Fn>{REL::ID(kRemoveKeywordNativeId)}(nullptr, 0, &self, CantMoveClutterToCargoKeyword);
+    REL::Relocation<Fn>{GameAddress<kRemoveKeywordNativeId>()}(nullptr, 0, &self, CantMoveClutterToCargoKeyword);
     return true;
 }
 
@@ -171,7 +171,7 @@ bool SetReferenceDisplayName(RE::TESObjectREFR* theRef, std::string theName) {
         return false;
     }
     using Fn = void (*)(RE::ExtraDataList*, const char*);
-    const REL::Relocation<Fn> setName{REL::ID(kSetDisplayNameId)};
+    const REL::Relocation<Fn> setName{GameAddress<kSetDisplayNameId>()};
     if (!theName.empty()) {
         setName(theRef->extraDataList, theName.c_str());
         return true;

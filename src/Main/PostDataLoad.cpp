@@ -10,7 +10,7 @@
 #include "RE/Setting.h"
 #include "RE/TESForm.h"
 #include "RE/UI.h"
-#include "REL/Relocation.h"
+#include "Classes/GameContacts.h"
 #include "WinServices.h"
 #include "core/GameVariables.h"
 #include "core/RuntimeGuard.h"
@@ -123,7 +123,7 @@ const SinkRegistration kSinkRegistrations[] = {
 
 RE::TESForm* LookUpForm(std::uint32_t formID) {
     using Fn = RE::TESForm* (*)(std::uint32_t);
-    return REL::Relocation<Fn>{REL::ID(kLookupFormByIdId)}(formID);
+    return REL::Relocation<Fn>{GameAddress<kLookupFormByIdId>()}(formID);
 }
 
 } // namespace
@@ -187,7 +187,7 @@ void HandleOnPostDataLoad(SFSE::MessagingInterface::Message* message) {
 
     if (bFixCompanionTeleportInPlayerView) {
         using SourceFn = RE::BSTEventSource<Events::TESPlayerFollowerWarpEvent>* (*)();
-        if (Register(REL::Relocation<SourceFn>{REL::ID(kFollowerWarpSourceId)}(),
+        if (Register(REL::Relocation<SourceFn>{GameAddress<kFollowerWarpSourceId>()}(),
                      Events::Korrelind_TESPlayerFollowerWarpEventClass::instance)) {
             LOG_INFO("registered for TESPlayerFollowerWarpEvent");
         }

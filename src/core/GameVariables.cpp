@@ -4,7 +4,7 @@
 
 #include "core/GameVariables.h"
 
-#include "REL/Relocation.h"
+#include "Classes/GameContacts.h"
 
 #include <cstdint>
 
@@ -76,24 +76,20 @@ std::uintptr_t GetSitStateFuncAddress = 0;
 
 namespace {
 
-std::uintptr_t AddressOf(std::uint64_t id) {
-    return REL::ID(id).address();
-}
-
 // The pointer a singleton's identifier holds; null where the address is.
-template <class T> T* HeldAt(std::uint64_t id) {
-    const std::uintptr_t address = AddressOf(id);
+template <class T, std::uint64_t Id> T* HeldAt() {
+    const std::uintptr_t address = GameAddress<Id>();
     return address == 0 ? nullptr : *reinterpret_cast<T* const*>(address);
 }
 
-template <class T> T* AddressAs(std::uint64_t id) {
-    return reinterpret_cast<T*>(AddressOf(id));
+template <class T, std::uint64_t Id> T* AddressAs() {
+    return reinterpret_cast<T*>(GameAddress<Id>());
 }
 
 // The game's own lookup by form ID.
 template <class T> T* LookupForm(std::uint32_t formID) {
     using Lookup = void* (*)(std::uint32_t);
-    return static_cast<T*>(reinterpret_cast<Lookup>(AddressOf(86125))(formID));
+    return static_cast<T*>(reinterpret_cast<Lookup>(GameAddress<86125>())(formID));
 }
 
 bool Found(const char* name, const void* value, LoadGameVariablesResult& result) {
@@ -107,42 +103,42 @@ bool Found(const char* name, const void* value, LoadGameVariablesResult& result)
 // Each item is stored before the next one is resolved: after a failure the
 // items before it hold fresh values and the rest what they held.
 bool LoadGameObjects(LoadGameVariablesResult& r) {
-    return Found("UISingleton", UISingleton = HeldAt<RE::UI>(878339), r) &&
-           Found("PlayerChar", PlayerChar = HeldAt<RE::PlayerCharacter>(865059), r) &&
-           Found("ProcessListsSingleton", ProcessListsSingleton = HeldAt<RE::ProcessListsCustom>(878338), r) &&
-           Found("EquipManagerSingleton", EquipManagerSingleton = HeldAt<RE::ActorEquipManager>(879425), r) &&
+    return Found("UISingleton", UISingleton = HeldAt<RE::UI, 878339>(), r) &&
+           Found("PlayerChar", PlayerChar = HeldAt<RE::PlayerCharacter, 865059>(), r) &&
+           Found("ProcessListsSingleton", ProcessListsSingleton = HeldAt<RE::ProcessListsCustom, 878338>(), r) &&
+           Found("EquipManagerSingleton", EquipManagerSingleton = HeldAt<RE::ActorEquipManager, 879425>(), r) &&
            Found("CantMoveClutterToCargoKeyword",
                  CantMoveClutterToCargoKeyword = LookupForm<RE::BGSKeyword>(0x0029FE18), r) &&
-           Found("MainCustomSingleton", MainCustomSingleton = HeldAt<void>(881027), r) &&
-           Found("DataHandlerSingleton", DataHandlerSingleton = HeldAt<RE::TESDataHandler>(825890), r) &&
-           Found("CrowdManagerSingleton", CrowdManagerSingleton = HeldAt<void>(878341), r) &&
-           Found("PlanetContentManagerSingleton", PlanetContentManagerSingleton = HeldAt<void>(878432), r) &&
+           Found("MainCustomSingleton", MainCustomSingleton = HeldAt<void, 881027>(), r) &&
+           Found("DataHandlerSingleton", DataHandlerSingleton = HeldAt<RE::TESDataHandler, 825890>(), r) &&
+           Found("CrowdManagerSingleton", CrowdManagerSingleton = HeldAt<void, 878341>(), r) &&
+           Found("PlanetContentManagerSingleton", PlanetContentManagerSingleton = HeldAt<void, 878432>(), r) &&
            Found("ElementalBlastAllowedResource",
                  ElementalBlastAllowedResource = LookupForm<RE::BGSKeyword>(0x0006FB66), r) &&
-           Found("WorkshopItemKeyword", WorkshopItemKeyword = HeldAt<RE::BGSKeyword>(856389), r) &&
-           Found("PlayerCameraSingleton", PlayerCameraSingleton = HeldAt<RE::PlayerCamera>(878523), r) &&
+           Found("WorkshopItemKeyword", WorkshopItemKeyword = HeldAt<RE::BGSKeyword, 856389>(), r) &&
+           Found("PlayerCameraSingleton", PlayerCameraSingleton = HeldAt<RE::PlayerCamera, 878523>(), r) &&
            Found("OutpostCargoLinkFaction", OutpostCargoLinkFaction = LookupForm<RE::TESFaction>(0x002491F6), r);
 }
 
 bool LoadGameValues(LoadGameVariablesResult& r) {
-    GameFlag865892 = AddressAs<bool>(865892);
-    LODPatchesGameFlag = AddressAs<bool>(872673);
-    GameValue830293 = AddressAs<float>(830293);
-    GameValue858788 = AddressAs<float>(858788);
-    GameValue866636 = AddressAs<void>(866636);
-    GameValue866633 = AddressAs<void>(866633);
-    GameValue866630 = AddressAs<void>(866630);
-    GameValue866627 = AddressAs<void>(866627);
-    GameValue843837 = AddressAs<void>(843837);
-    GameValue865901 = AddressAs<float>(865901);
-    GameValue842931 = AddressAs<float>(842931);
-    GameValue842929 = AddressAs<float>(842929);
-    HandscannerSettingsObject = AddressAs<void>(889586);
-    return Found("iForcedMeshLODIndex", iForcedMeshLODIndexSetting = AddressAs<RE::Setting>(876881), r) &&
-           Found("fMeshLODFadeScreenSizePercent", fMeshLODFadeScreenSizePercentSetting = AddressAs<RE::Setting>(876500),
-                 r) &&
-           Found("fActorBoneLODDistanceSqr", fActorBoneLODDistanceSqrSetting = AddressAs<RE::Setting>(865598), r) &&
-           Found("fActorFootIKDistanceSqr", fActorFootIKDistanceSqrSetting = AddressAs<RE::Setting>(865616), r);
+    GameFlag865892 = AddressAs<bool, 865892>();
+    LODPatchesGameFlag = AddressAs<bool, 872673>();
+    GameValue830293 = AddressAs<float, 830293>();
+    GameValue858788 = AddressAs<float, 858788>();
+    GameValue866636 = AddressAs<void, 866636>();
+    GameValue866633 = AddressAs<void, 866633>();
+    GameValue866630 = AddressAs<void, 866630>();
+    GameValue866627 = AddressAs<void, 866627>();
+    GameValue843837 = AddressAs<void, 843837>();
+    GameValue865901 = AddressAs<float, 865901>();
+    GameValue842931 = AddressAs<float, 842931>();
+    GameValue842929 = AddressAs<float, 842929>();
+    HandscannerSettingsObject = AddressAs<void, 889586>();
+    return Found("iForcedMeshLODIndex", iForcedMeshLODIndexSetting = AddressAs<RE::Setting, 876881>(), r) &&
+           Found("fMeshLODFadeScreenSizePercent",
+                 fMeshLODFadeScreenSizePercentSetting = AddressAs<RE::Setting, 876500>(), r) &&
+           Found("fActorBoneLODDistanceSqr", fActorBoneLODDistanceSqrSetting = AddressAs<RE::Setting, 865598>(), r) &&
+           Found("fActorFootIKDistanceSqr", fActorFootIKDistanceSqrSetting = AddressAs<RE::Setting, 865616>(), r);
 }
 
 bool LoadForms(LoadGameVariablesResult& r) {
@@ -170,18 +166,18 @@ bool LoadForms(LoadGameVariablesResult& r) {
 }
 
 void LoadGameFunctions() {
-    GetDesiredSpacesuitVisibilityFuncAddress = AddressOf(1536928);
-    GetRaceFuncAddress = AddressOf(171601);
-    ActorHighProcessPredicateFuncAddress = AddressOf(170275);
-    IsPlayerTeammateFuncAddress = AddressOf(170280);
-    GetDistanceFuncAddress = AddressOf(106562);
-    GameFunc172731Address = AddressOf(172731);
-    GetAngleToReferenceFuncAddress = AddressOf(1537024);
-    IsActorBlockedByGameStateFuncAddress = AddressOf(2157110);
-    IsActorExcludedFromHighlightFuncAddress = AddressOf(2157670);
-    FootIKFuncAddress = AddressOf(151042);
-    GetMovementStateFuncAddress = AddressOf(108732);
-    GetSitStateFuncAddress = AddressOf(170452);
+    GetDesiredSpacesuitVisibilityFuncAddress = GameAddress<1536928>();
+    GetRaceFuncAddress = GameAddress<171601>();
+    ActorHighProcessPredicateFuncAddress = GameAddress<170275>();
+    IsPlayerTeammateFuncAddress = GameAddress<170280>();
+    GetDistanceFuncAddress = GameAddress<106562>();
+    GameFunc172731Address = GameAddress<172731>();
+    GetAngleToReferenceFuncAddress = GameAddress<1537024>();
+    IsActorBlockedByGameStateFuncAddress = GameAddress<2157110>();
+    IsActorExcludedFromHighlightFuncAddress = GameAddress<2157670>();
+    FootIKFuncAddress = GameAddress<151042>();
+    GetMovementStateFuncAddress = GameAddress<108732>();
+    GetSitStateFuncAddress = GameAddress<170452>();
 }
 
 } // namespace

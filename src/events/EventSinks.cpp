@@ -5,7 +5,7 @@
 
 #include "RE/EyeTracking.h"
 #include "RE/TESObjectREFR.h"
-#include "REL/Relocation.h"
+#include "Classes/GameContacts.h"
 #include "WinServices.h"
 #include "core/GameVariables.h"
 #include "core/RuntimeGuard.h"
@@ -25,15 +25,15 @@ namespace Events {
 namespace {
 constexpr std::uint32_t kPlayerFormID = 0x14;
 
-template <class Event> RE::BSTEventSource<Event>* CallSourceGetter(std::uint64_t id) {
+template <class Event, std::uint64_t Id> RE::BSTEventSource<Event>* CallSourceGetter() {
     using Fn = RE::BSTEventSource<Event>* (*)();
-    return REL::Relocation<Fn>{REL::ID(id)}();
+    return REL::Relocation<Fn>{GameAddress<Id>()}();
 }
 } // namespace
 
 #define KORRELIND_EVENT_SOURCE_GETTER(Owner, Event, id)                                                                \
     RE::BSTEventSource<Event>* Owner::GetEventSource() {                                                               \
-        return CallSourceGetter<Event>(id);                                                                            \
+        return CallSourceGetter<Event, id>();                                                                          \
     }
 
 KORRELIND_EVENT_SOURCE_GETTER(TESLoadGameEvent, TESLoadGameEvent, 1868757)
@@ -173,7 +173,7 @@ KORRELIND_EVENT_SINK(ReferenceSet3d, RuntimeComponentDBFactory::ReferenceSet3d) 
 // first person.
 KORRELIND_EVENT_SINK(FirstThirdPersonSwitch, FirstThirdPersonSwitch::Event) {
     using IsInState = bool (*)(const RE::PlayerCamera*, std::uint32_t);
-    static const REL::Relocation<IsInState> isInState{REL::ID(RE::PlayerCamera::kIsInStateId)};
+    static const REL::Relocation<IsInState> isInState{GameAddress<RE::PlayerCamera::kIsInStateId>()};
     const bool firstPerson = isInState(PlayerCameraSingleton, 0);
     CameraActorCollisionFix::ClearCollidedActors(!firstPerson);
     return RE::BSEventNotifyControl::kContinue;

@@ -11,7 +11,7 @@
 #include "Helpers/References.h"
 #include "RE/Actor.h"
 #include "RE/UI.h"
-#include "REL/Relocation.h"
+#include "Classes/GameContacts.h"
 #include "WinServices.h"
 #include "core/GameVariables.h"
 #include "core/RuntimeGuard.h"
@@ -295,7 +295,7 @@ void HandleMainMenuOpenClose(bool bOpening) {
         return;
     }
     LOG_INFO("updating PlayerChar address...");
-    PlayerChar = *REL::Relocation<RE::PlayerCharacter**>{REL::ID(kPlayerSingletonId)};
+    PlayerChar = *REL::Relocation<RE::PlayerCharacter**>{GameAddress<kPlayerSingletonId>()};
 }
 
 void HandleMonocleMenuOpenClose() {

@@ -9,7 +9,7 @@
 #include "RE/Actor.h"
 #include "RE/BSFixedString.h"
 #include "RE/UI.h"
-#include "REL/Relocation.h"
+#include "Classes/GameContacts.h"
 #include "WinServices.h"
 #include "core/GameVariables.h"
 #include "core/RuntimeGuard.h"
@@ -25,7 +25,7 @@ namespace {
 // The ship whose interior the reference is in (none outside a ship).
 RE::TESObjectREFR* GetShipOfInterior(RE::TESObjectREFR* theRef) {
     using Fn = RE::TESObjectREFR* (*)(RE::TESObjectREFR*, bool);
-    static const REL::Relocation<Fn> func{REL::ID(173851)};
+    static const REL::Relocation<Fn> func{GameAddress<173851>()};
     return func(theRef, true);
 }
 

@@ -17,7 +17,7 @@
 #include "settings/SettingsVariables.h"
 
 #include "RE/Actor.h"
-#include "REL/Relocation.h"
+#include "Classes/GameContacts.h"
 
 #include <cstring>
 #include <vector>
@@ -78,8 +78,8 @@ Queued Queue(WeaponStateRequest& request, std::int32_t settingDelay, std::chrono
 } // namespace
 
 void SetCompanionWeaponState(bool drawn) {
-    const std::uintptr_t floatAddress = REL::ID(kWeaponFloatId).address();
-    const std::uintptr_t site = REL::ID(kCompanionCodeId).address() + kCompanionCodeOffset;
+    const std::uintptr_t floatAddress = GameAddress<kWeaponFloatId>();
+    const std::uintptr_t site = GameAddress<kCompanionCodeId>() + kCompanionCodeOffset;
 
     if (!ReadCompareBytes(kSheathedBytes, site, true) && !ReadCompareBytes(kDrawnBytes, site, true)) {
         LOG_ERROR("signature mismatch at SetCompanionWeaponState 02");

@@ -19,7 +19,7 @@
 #include "core/RuntimeGuard.h"
 #include "settings/SettingsVariables.h"
 
-#include "REL/Relocation.h"
+#include "Classes/GameContacts.h"
 #include "WinServices.h"
 #include "RE/Actor.h"
 #include "RE/BGSKeyword.h"
@@ -66,13 +66,13 @@ std::uint64_t CallGetDesiredSpacesuitVisibility(RE::Actor* actor) {
 
 void EquipObject(RE::Actor* actor, RE::BGSObjectInstance* objectInstance) {
     using Fn = bool (*)(void*, RE::Actor*, RE::BGSObjectInstance*, void*, bool, bool, bool, bool, bool);
-    static REL::Relocation<Fn> func{REL::ID(kEquipObjectId)};
+    static REL::Relocation<Fn> func{GameAddress<kEquipObjectId>()};
     func(EquipManagerSingleton, actor, objectInstance, nullptr, true, false, false, false, false);
 }
 
 float GetActorValue(RE::Actor* actor, RE::TESForm* actorValue) {
     using Fn = bool (*)(RE::TESObjectREFR**, RE::TESForm*, void*, float*);
-    static REL::Relocation<Fn> func{REL::ID(kActorValueId)};
+    static REL::Relocation<Fn> func{GameAddress<kActorValueId>()};
     RE::TESObjectREFR* subject = actor;
     float value = 0.0F;
     func(&subject, actorValue, nullptr, &value);
@@ -84,7 +84,7 @@ RE::BGSListForm* GetDontLoopEmotions() {
         return static_cast<RE::BGSListForm*>(DontLoopEmotions);
     }
     using Fn = RE::TESForm* (*)(std::uint32_t);
-    static REL::Relocation<Fn> lookup{REL::ID(kLookupFormId)};
+    static REL::Relocation<Fn> lookup{GameAddress<kLookupFormId>()};
     return static_cast<RE::BGSListForm*>(lookup(kDontLoopEmotionsFormID));
 }
 

@@ -35,7 +35,7 @@ bool IsJudgedHello(RE::TESObjectREFR* subject, RE::TESObjectREFR* target) {
 
 // How far ref would have to turn to face other, in degrees, either way.
 float HeadingAngle(RE::TESObjectREFR* ref, RE::TESObjectREFR* other) {
-    return std::fabs(CallScriptNative<float>(kHeadingAngleNativeId, ref, other));
+    return std::fabs(CallScriptNative<float, kHeadingAngleNativeId>(ref, other));
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 #include "Helpers/Logging.h"
 #include "Helpers/Movement.h"
 #include "Helpers/References.h"
-#include "REL/Relocation.h"
+#include "Classes/GameContacts.h"
 #include "WinServices.h"
 #include "core/GameVariables.h"
 #include "core/RuntimeGuard.h"
@@ -204,7 +204,7 @@ std::int32_t IsSupportedActor(RE::Actor* theActor) {
         return 5;
     }
     using HasKeywordFn = bool (*)(RE::TESObjectREFR*, RE::BGSKeyword*);
-    if (!REL::Relocation<HasKeywordFn>{REL::ID(kRefHasKeywordId)}(theActor, ActorTypeHuman)) {
+    if (!REL::Relocation<HasKeywordFn>{GameAddress<kRefHasKeywordId>()}(theActor, ActorTypeHuman)) {
         return 6;
     }
     return 0;

@@ -15,7 +15,7 @@
 #include "core/GameVariables.h"
 #include "settings/SettingsVariables.h"
 
-#include "REL/Relocation.h"
+#include "Classes/GameContacts.h"
 #include "RE/Actor.h"
 #include "RE/TESNPC.h"
 
@@ -62,7 +62,7 @@ bool IsWithinPhotoModeDistance(RE::Actor* actor) {
 
 bool PreparePhotoModeCompanion(RE::Actor* actor) {
     using Fn = bool (*)(RE::Actor*);
-    static REL::Relocation<Fn> func{REL::ID(kPreparePhotoModeCompanionId)};
+    static REL::Relocation<Fn> func{GameAddress<kPreparePhotoModeCompanionId>()};
     return func(actor);
 }
 

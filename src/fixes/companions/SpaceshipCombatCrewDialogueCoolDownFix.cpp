@@ -15,7 +15,7 @@
 
 #include "RE/Actor.h"
 #include "RE/TESQuest.h"
-#include "REL/Relocation.h"
+#include "Classes/GameContacts.h"
 
 #include <string>
 
@@ -43,7 +43,7 @@ bool IsPlayerInCombat() {
 
 RE::TESForm* LookupForm(std::uint32_t formID) {
     using Lookup = RE::TESForm* (*)(std::uint32_t);
-    return REL::Relocation<Lookup>{REL::ID(kLookupByFormIdId)}(formID);
+    return REL::Relocation<Lookup>{GameAddress<kLookupByFormIdId>()}(formID);
 }
 
 std::string TopicInfoText(RE::TESTopicInfo* topicInfo) {

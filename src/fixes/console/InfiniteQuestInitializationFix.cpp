@@ -12,7 +12,7 @@
 #include "settings/SettingsVariables.h"
 
 #include "RE/BSScript.h"
-#include "REL/Relocation.h"
+#include "Classes/GameContacts.h"
 
 #include <algorithm>
 #include <exception>
@@ -47,7 +47,7 @@ struct InitQuest {
 
 RE::TESForm* LookupForm(std::uint32_t formID) {
     using Fn = RE::TESForm* (*)(std::uint32_t);
-    return REL::Relocation<Fn>{REL::ID(kLookupFormByIdId)}(formID);
+    return REL::Relocation<Fn>{GameAddress<kLookupFormByIdId>()}(formID);
 }
 
 // The quests of both arrays ordered by address, each with the array it was
@@ -148,7 +148,8 @@ void ApplyInfiniteQuestInitFix(std::chrono::steady_clock::time_point now) {
         LOG_DEBUG("cannot apply infinite quest init fix | UnityInProcess");
         return;
     }
-    auto* storyTeller = *REL::Relocation<RE::BGSStoryTellerCustom**>{REL::ID(RE::BGSStoryTellerCustom::kSingletonId)};
+    auto* storyTeller =
+        *REL::Relocation<RE::BGSStoryTellerCustom**>{GameAddress<RE::BGSStoryTellerCustom::kSingletonId>()};
     if (storyTeller == nullptr) {
         LOG_ERROR("cannot apply infinite quest init fix | StoryTeller is nullptr");
         return;

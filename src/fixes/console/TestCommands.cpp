@@ -16,7 +16,7 @@
 #include "RE/ExtraData.h"
 #include "RE/TESObjectREFR.h"
 #include "RE/TESQuest.h"
-#include "REL/Relocation.h"
+#include "Classes/GameContacts.h"
 
 #include <fmt/format.h>
 
@@ -77,7 +77,7 @@ bool IsRunningLatentStack(RE::BSScript::IVirtualMachine* vm, std::uint32_t stack
 bool UnlinkPromoterElement(RE::ExtraDataList* list) {
     using TakeFn = void (*)(RE::BSSpinLock*);
     using LookupFn = RE::BSExtraData* (*)(RE::BaseExtraList*, std::uint32_t);
-    REL::Relocation<TakeFn>{REL::ID(kWriteLockTakeId)}(&list->lock);
+    REL::Relocation<TakeFn>{GameAddress<kWriteLockTakeId>()}(&list->lock);
     void* heldLock = &list->lock;
     struct Release {
         void** held;
@@ -85,7 +85,7 @@ bool UnlinkPromoterElement(RE::ExtraDataList* list) {
     } release{&heldLock};
 
     RE::BSExtraData* element =
-        REL::Relocation<LookupFn>{REL::ID(RE::kExtraDataLookupId)}(&list->extra, kPromotedRefType);
+        REL::Relocation<LookupFn>{GameAddress<RE::kExtraDataLookupId>()}(&list->extra, kPromotedRefType);
     if (element == nullptr) {
         return false;
     }

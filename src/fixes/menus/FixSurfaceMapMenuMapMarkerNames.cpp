@@ -7,7 +7,7 @@
 #include "Helpers/Descriptions.h"
 #include "Helpers/Logging.h"
 #include "Main/Main.h"
-#include "REL/Relocation.h"
+#include "Classes/GameContacts.h"
 #include "core/CodePatching.h"
 #include "settings/SettingsVariables.h"
 
@@ -33,7 +33,7 @@ void ApplyPatch(bool) {
     bPreviouslyApplied = bApply;
     const auto& expected = bApply ? kGameBytes : kFixedBytes;
     const auto& replacement = bApply ? kFixedBytes : kGameBytes;
-    const std::uintptr_t targetAddress = REL::ID(143161).address() + 0xD1;
+    const std::uintptr_t targetAddress = GameAddress<143161>() + 0xD1;
     LOG_INFO("called | bApply: {} | targetAddress: {}", bApply ? 1 : 0, GetAddressAsHex(targetAddress, true));
     if (!ReadCompareBytes(expected, targetAddress, true)) {
         LOG_INFO("exiting | already applied");

@@ -15,7 +15,7 @@
 #include "Helpers/References.h"
 #include "Helpers/Text.h"
 #include "Classes/ScriptNative.h"
-#include "REL/Relocation.h"
+#include "Classes/GameContacts.h"
 #include "RE/Actor.h"
 #include "RE/TESObjectREFR.h"
 #include "core/GameVariables.h"
@@ -99,12 +99,12 @@ bool IsPlayerInGravJumpShip() {
     if (!LoadingScreenOptions::bGravJumpAnimStarted || PlayerChar == nullptr) {
         return false;
     }
-    auto* seat = CallScriptNative<RE::TESObjectREFR*>(kPlayerSeatNativeId, PlayerChar);
+    auto* seat = CallScriptNative<RE::TESObjectREFR*, kPlayerSeatNativeId>(PlayerChar);
     if (seat == nullptr || seat != GetPlayerHomeshipPilotSeatRef(SQ_PlayerShip)) {
         return false;
     }
     using SeatTest = bool (*)(RE::PlayerCharacter*, bool);
-    return REL::Relocation<SeatTest>{REL::ID(kPlayerSeatTestId)}(PlayerChar, true);
+    return REL::Relocation<SeatTest>{GameAddress<kPlayerSeatTestId>()}(PlayerChar, true);
 }
 
 namespace LoadingScreenOptions {
@@ -118,7 +118,7 @@ bool IsPlayerGunStateSupported() {
         gunState = 0.0f;
         RE::PlayerCharacter* player = PlayerChar;
         using GunState = void (*)(RE::PlayerCharacter**, std::uint64_t, std::uint64_t, float*);
-        REL::Relocation<GunState>{REL::ID(kPlayerGunStateId)}(&player, 0, 0, &gunState);
+        REL::Relocation<GunState>{GameAddress<kPlayerGunStateId>()}(&player, 0, 0, &gunState);
     }
     LSO_DETAIL("GunState: {:f}", gunState);
     return gunState == 1.0f || gunState == 2.0f;

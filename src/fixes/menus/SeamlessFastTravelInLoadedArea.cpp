@@ -9,7 +9,7 @@
 #include "Helpers/Menus.h"
 #include "Helpers/Movement.h"
 #include "Helpers/References.h"
-#include "REL/Relocation.h"
+#include "Classes/GameContacts.h"
 #include "RE/Actor.h"
 #include "RE/BSFixedString.h"
 #include "RE/TESNPC.h"
@@ -44,12 +44,12 @@ constexpr std::uint32_t kHideMenuMessage = 2;
 
 RE::TESForm* LookupForm(std::uint32_t formID) {
     using Lookup = RE::TESForm* (*)(std::uint32_t);
-    return REL::Relocation<Lookup>{REL::ID(kLookupByFormIdId)}(formID);
+    return REL::Relocation<Lookup>{GameAddress<kLookupByFormIdId>()}(formID);
 }
 
 RE::TESObjectREFR* GetLinkedRef(RE::TESObjectREFR* ref) {
     using Fn = RE::TESObjectREFR* (*)(RE::TESObjectREFR*, void*);
-    return REL::Relocation<Fn>{REL::ID(kLinkedRefId)}(ref, nullptr);
+    return REL::Relocation<Fn>{GameAddress<kLinkedRefId>()}(ref, nullptr);
 }
 
 bool IsSpaceshipRef(RE::TESObjectREFR* ref) {
@@ -129,20 +129,19 @@ bool CanBeMovedToWithoutLoadScreen(RE::PlayerCharacter* player, RE::TESObjectREF
         return false;
     }
     using CellQuery = bool (*)(RE::TESObjectCELL*, bool);
-    if (!REL::Relocation<CellQuery>{REL::ID(kCellQueryId)}(cell, true)) {
+    if (!REL::Relocation<CellQuery>{GameAddress<kCellQueryId>()}(cell, true)) {
         return false;
     }
     using RefPredicate = bool (*)(RE::TESObjectREFR*);
-    const std::uintptr_t vehicleTest = IsActorBlockedByGameStateFuncAddress != 0
-                                           ? IsActorBlockedByGameStateFuncAddress
-                                           : REL::ID(kHasVehicleKeywordId).address();
+    const std::uintptr_t vehicleTest = IsActorBlockedByGameStateFuncAddress != 0 ? IsActorBlockedByGameStateFuncAddress
+                                                                                 : GameAddress<kHasVehicleKeywordId>();
     if (reinterpret_cast<RefPredicate>(vehicleTest)(target)) {
         return false;
     }
     RE::PlayerCharacter* subject = player;
     float condition = 0.0f;
     using Condition = bool (*)(RE::PlayerCharacter**, void*, void*, float*);
-    REL::Relocation<Condition>{REL::ID(kTravelConditionId)}(&subject, nullptr, nullptr, &condition);
+    REL::Relocation<Condition>{GameAddress<kTravelConditionId>()}(&subject, nullptr, nullptr, &condition);
     if (condition != 0.0f) {
         return false;
     }
@@ -150,7 +149,7 @@ bool CanBeMovedToWithoutLoadScreen(RE::PlayerCharacter* player, RE::TESObjectREF
         return false;
     }
     using AreaObject = void* (*)(RE::TESObjectREFR*);
-    const REL::Relocation<AreaObject> areaObject{REL::ID(kLoadedAreaObjectId)};
+    const REL::Relocation<AreaObject> areaObject{GameAddress<kLoadedAreaObjectId>()};
     void* targetArea = areaObject(target);
     return targetArea != nullptr && targetArea == areaObject(player);
 }
@@ -184,7 +183,7 @@ void TeleportCompanion(RE::Actor* companion, RE::Actor*, bool randomOffset) {
 }
 
 bool SeamlessFastTravel(RE::PlayerCharacter* player, std::uint32_t targetMapMarkerHandle, bool fromMonocle) {
-    void* UIMsgQueue = *REL::Relocation<void**>{REL::ID(kMessageQueueId)};
+    void* UIMsgQueue = *REL::Relocation<void**>{GameAddress<kMessageQueueId>()};
     if (UIMsgQueue == nullptr) {
         LOG_ERROR("UIMsgQueue is nullptr");
         return false;

@@ -6,7 +6,7 @@
 #include "Helpers/Descriptions.h"
 #include "Helpers/Logging.h"
 #include "Helpers/References.h"
-#include "REL/Relocation.h"
+#include "Classes/GameContacts.h"
 #include "RE/TESObjectREFR.h"
 #include "WinServices.h"
 #include "core/GameVariables.h"
@@ -38,7 +38,7 @@ bool Active() {
 bool HasVehicleKeyword(RE::TESObjectREFR* ref) {
     using Fn = bool (*)(RE::TESObjectREFR*);
     const std::uintptr_t address = IsActorBlockedByGameStateFuncAddress != 0 ? IsActorBlockedByGameStateFuncAddress
-                                                                             : REL::ID(kHasVehicleKeywordId).address();
+                                                                             : GameAddress<kHasVehicleKeywordId>();
     return reinterpret_cast<Fn>(address)(ref);
 }
 
@@ -93,7 +93,7 @@ void HandleFastTravelCallback(std::uint32_t targetMapMarkerRefHandle, bool bCall
         return;
     }
     using LinkedRef = RE::TESObjectREFR* (*)(RE::TESObjectREFR*, void*);
-    RE::TESObjectREFR* target = REL::Relocation<LinkedRef>{REL::ID(kLinkedRefId)}(MapMarkerRef, nullptr);
+    RE::TESObjectREFR* target = REL::Relocation<LinkedRef>{GameAddress<kLinkedRefId>()}(MapMarkerRef, nullptr);
     if (target != nullptr) {
         LOG_INFO("  --->  MapMarkerLinkedRef {}", GetReferenceDescription(target));
     } else {

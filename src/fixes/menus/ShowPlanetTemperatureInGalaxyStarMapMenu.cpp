@@ -6,7 +6,7 @@
 #include "Classes/ScriptNative.h"
 #include "Helpers/Descriptions.h"
 #include "Helpers/Logging.h"
-#include "REL/Relocation.h"
+#include "Classes/GameContacts.h"
 #include "RE/TESForm.h"
 #include "settings/SettingsVariables.h"
 
@@ -67,12 +67,12 @@ RE::BGSKeyword* TargetFuncStruct::TargetFunc(std::uint32_t thePlanetFormID, std:
         return result;
     }
     using Lookup = RE::TESForm* (*)(std::uint32_t);
-    RE::TESForm* planet = REL::Relocation<Lookup>{REL::ID(kLookupByFormIdId)}(thePlanetFormID);
+    RE::TESForm* planet = REL::Relocation<Lookup>{GameAddress<kLookupByFormIdId>()}(thePlanetFormID);
     if (planet == nullptr || planet->GetFormType() != kPlanetFormType) {
         TEMPERATURE_DETAIL(LOG_INFO, "exiting | Planet is nullptr | thePlanetFormID [{}]", thePlanetFormID);
         return result;
     }
-    const float temperature = CallScriptNative<float>(kPlanetTemperatureNativeId, planet);
+    const float temperature = CallScriptNative<float, kPlanetTemperatureNativeId>(planet);
     if (temperature == FLT_MIN) {
         TEMPERATURE_DETAIL(LOG_INFO, "exiting | fTemperature == FLT_MIN | Planet {}", GetFormDescription(planet));
     } else {

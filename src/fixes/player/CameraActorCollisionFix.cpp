@@ -13,7 +13,7 @@
 #include "Helpers/References.h"
 #include "RE/Actor.h"
 #include "RE/EyeTracking.h"
-#include "REL/Relocation.h"
+#include "Classes/GameContacts.h"
 #include "core/GameVariables.h"
 #include "core/RuntimeGuard.h"
 
@@ -44,27 +44,27 @@ bool Logged() {
     return bCameraActorCollisionFixLogger && bLogging;
 }
 
-float SizeQuery(std::uint64_t id, RE::TESObjectREFR* reference) {
+template <std::uint64_t Id> float SizeQuery(RE::TESObjectREFR* reference) {
     using Fn = float (*)(RE::TESObjectREFR*);
-    return REL::Relocation<Fn>{REL::ID(id)}(reference);
+    return REL::Relocation<Fn>{GameAddress<Id>()}(reference);
 }
 
 void GameFadeIn(RE::Actor* actor) {
     if (actor->currentProcess != nullptr) {
         using Fn = void (*)(RE::AIProcess*, RE::Actor*, std::uint64_t);
-        REL::Relocation<Fn>{REL::ID(kFadeInId)}(actor->currentProcess, actor, 0);
+        REL::Relocation<Fn>{GameAddress<kFadeInId>()}(actor->currentProcess, actor, 0);
     }
 }
 
 void GameFadeOut(RE::Actor* actor) {
     if (actor->currentProcess != nullptr) {
         using Fn = void (*)(RE::AIProcess*, std::uint64_t, RE::Actor*, std::uint64_t);
-        REL::Relocation<Fn>{REL::ID(kFadeOutId)}(actor->currentProcess, 0, actor, 0);
+        REL::Relocation<Fn>{GameAddress<kFadeOutId>()}(actor->currentProcess, 0, actor, 0);
     }
 }
 
 std::uint32_t SitState(RE::Actor* actor) {
-    return CallScriptNativeAt<std::uint32_t>(GetSitStateFuncAddress, kSitStateNativeId, actor);
+    return CallScriptNativeAt<std::uint32_t, kSitStateNativeId>(GetSitStateFuncAddress, actor);
 }
 
 bool CameraInFirstPerson() {
@@ -81,8 +81,8 @@ bool IsValid(const CollidedActor& entry) {
 void LogInvalid(const Log::Caller& caller, const CollidedActor& entry) {
     if (Logged()) {
         LOG_INFO_AS(caller, "removing invalid actor [handle {:08X} | address {}] | {}", entry.handle,
-                 GetAddressAsHex(reinterpret_cast<std::uint64_t>(entry.actor), false),
-                 entry.actor == nullptr ? "nullptr" : "GetNativeHandleSafe");
+                    GetAddressAsHex(reinterpret_cast<std::uint64_t>(entry.actor), false),
+                    entry.actor == nullptr ? "nullptr" : "GetNativeHandleSafe");
     }
 }
 
@@ -142,12 +142,12 @@ std::uint64_t TargetFuncStruct::ActorCollisionFunc(std::uint64_t a1, std::uint64
 
 int GetCollisionResult(RE::TESObjectREFR* reference, const RE::NiPoint3& cameraPosition) {
     const auto& position = reference->position;
-    float height = SizeQuery(kHeightId, reference);
+    float height = SizeQuery<kHeightId>(reference);
     if (height <= 0.0f) {
         height = kDefaultHeight;
     }
-    const float width = SizeQuery(kWidthId, reference);
-    const float length = SizeQuery(kLengthId, reference);
+    const float width = SizeQuery<kWidthId>(reference);
+    const float length = SizeQuery<kLengthId>(reference);
     const float highest = std::max({height, width, length});
     const float dx = cameraPosition.x - position.x;
     const float dy = cameraPosition.y - position.y;

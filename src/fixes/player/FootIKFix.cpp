@@ -48,7 +48,7 @@ const char* RefusalOf(RE::Actor* theActor, std::string& detail) {
     if (GetLoaded3D(theActor, true) == nullptr) {
         return " | GetFadeNode";
     }
-    const auto sitState = CallScriptNativeAt<std::uint32_t>(GetSitStateFuncAddress, kSitStateNativeId, theActor);
+    const auto sitState = CallScriptNativeAt<std::uint32_t, kSitStateNativeId>(GetSitStateFuncAddress, theActor);
     if (sitState != 0) {
         detail = " | iSitState [" + std::to_string(sitState) + "]";
         return detail.c_str();

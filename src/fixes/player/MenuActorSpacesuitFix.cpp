@@ -17,7 +17,7 @@
 #include "RE/Actor.h"
 #include "RE/BSFixedString.h"
 #include "RE/Inventory.h"
-#include "REL/Relocation.h"
+#include "Classes/GameContacts.h"
 
 #include <atomic>
 #include <vector>
@@ -35,8 +35,8 @@ constexpr std::uint32_t kDeletedFlag = 1U << 5;
 void UnequipObject(RE::Actor* actor, RE::BGSObjectInstance* objectInstance) {
     using Fn = bool (*)(RE::ActorEquipManager*, RE::Actor*, RE::BGSObjectInstance*, void*, std::uint32_t, std::uint32_t,
                         std::uint32_t, std::uint32_t, void*);
-    REL::Relocation<Fn>{REL::ID(kUnequipObjectId)}(EquipManagerSingleton, actor, objectInstance, nullptr, 1, 0, 0, 0,
-                                                   nullptr);
+    REL::Relocation<Fn>{GameAddress<kUnequipObjectId>()}(EquipManagerSingleton, actor, objectInstance, nullptr, 1, 0, 0,
+                                                         0, nullptr);
 }
 
 bool IsValidMenuActor(RE::Actor* actor) {

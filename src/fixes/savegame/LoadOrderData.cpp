@@ -12,7 +12,7 @@
 #include "core/CodePatching.h"
 #include "WinServices.h"
 
-#include "REL/Relocation.h"
+#include "Classes/GameContacts.h"
 #include "RE/FormMap.h"
 #include "RE/TESDataHandler.h"
 #include "RE/TESFile.h"
@@ -181,11 +181,11 @@ void AddForm(std::vector<PluginData>& plugins, RE::TESForm* form, const std::str
 } // namespace
 
 FormMapLock::FormMapLock() {
-    lock_ = REL::Relocation<RE::BSSpinLock*>{REL::ID(RE::kFormMapLockId)}.get();
+    lock_ = REL::Relocation<RE::BSSpinLock*>{GameAddress<RE::kFormMapLockId>()}.get();
     if (lock_ != nullptr) {
         TakeGameLock(lock_);
     }
-    map_ = *REL::Relocation<RE::FormMap**>{REL::ID(RE::kFormMapId)}.get();
+    map_ = *REL::Relocation<RE::FormMap**>{GameAddress<RE::kFormMapId>()}.get();
 }
 
 FormMapLock::~FormMapLock() {
@@ -279,7 +279,7 @@ std::string GetModIndexPrefix(RE::TESPackedFile* file) {
 }
 
 std::int32_t GetLoadedPluginCount() {
-    const auto* handler = *REL::Relocation<RE::TESDataHandler**>{REL::ID(RE::kDataHandlerId)}.get();
+    const auto* handler = *REL::Relocation<RE::TESDataHandler**>{GameAddress<RE::kDataHandlerId>()}.get();
     if (handler == nullptr) {
         return -1;
     }
@@ -287,7 +287,7 @@ std::int32_t GetLoadedPluginCount() {
 }
 
 std::uint32_t GetHighestModIndex() {
-    const auto* counter = REL::Relocation<std::uint32_t*>{REL::ID(RE::kModIndexCounterId)}.get();
+    const auto* counter = REL::Relocation<std::uint32_t*>{GameAddress<RE::kModIndexCounterId>()}.get();
     if (counter == nullptr) {
         return 0xFFFFFFFF;
     }

@@ -13,7 +13,7 @@
 
 #include "RE/Actor.h"
 #include "RE/UI.h"
-#include "REL/Relocation.h"
+#include "Classes/GameContacts.h"
 
 namespace AnyWeaponInHandscanner {
 
@@ -42,7 +42,7 @@ bool CanAct(std::chrono::steady_clock::time_point now) {
     }
     float blocked = 0.0F;
     using Fn = void (*)(RE::PlayerCharacter**, std::uint64_t, std::uint64_t, float*);
-    REL::Relocation<Fn>{REL::ID(kPlayerActionBlockId)}(&PlayerChar, 0, 0, &blocked);
+    REL::Relocation<Fn>{GameAddress<kPlayerActionBlockId>()}(&PlayerChar, 0, 0, &blocked);
     return blocked == 0.0F;
 }
 

@@ -19,7 +19,7 @@
 #include "settings/SettingsVariables.h"
 
 #include "RE/Actor.h"
-#include "REL/Relocation.h"
+#include "Classes/GameContacts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,7 +42,7 @@ float DistanceBetween(const RE::TESObjectREFR* a, const RE::TESObjectREFR* b) {
 bool ActorHighProcessPredicate(RE::Actor* actor) {
     using Fn = bool (*)(RE::Actor*);
     const std::uintptr_t address =
-        ActorHighProcessPredicateFuncAddress != 0 ? ActorHighProcessPredicateFuncAddress : REL::ID(170275).address();
+        ActorHighProcessPredicateFuncAddress != 0 ? ActorHighProcessPredicateFuncAddress : GameAddress<170275>();
     return reinterpret_cast<Fn>(address)(actor);
 }
 

@@ -14,7 +14,7 @@
 
 #include "RE/Actor.h"
 #include "RE/BGSKeyword.h"
-#include "REL/Relocation.h"
+#include "Classes/GameContacts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -87,22 +87,22 @@ bool IsUnscannedPlanetResource(RE::TESObjectREFR* theRef, bool bFloraOnly) {
         return false;
     }
     using HasKeywordFn = bool (*)(RE::TESObjectREFR*, RE::BGSKeyword*);
-    if (REL::Relocation<HasKeywordFn>{REL::ID(kHasKeywordId)}(theRef, ElementalBlastAllowedResource)) {
+    if (REL::Relocation<HasKeywordFn>{GameAddress<kHasKeywordId>()}(theRef, ElementalBlastAllowedResource)) {
         return false;
     }
     using LinkedFn = void* (*)(RE::TESObjectREFR*, RE::BGSKeyword*);
-    if (REL::Relocation<LinkedFn>{REL::ID(kLinkedWorkshopId)}(theRef, WorkshopItemKeyword) != nullptr) {
+    if (REL::Relocation<LinkedFn>{GameAddress<kLinkedWorkshopId>()}(theRef, WorkshopItemKeyword) != nullptr) {
         return false;
     }
     using ScannedFn = bool (*)(void*, std::uint32_t, RE::TESObjectREFR*);
-    return !REL::Relocation<ScannedFn>{REL::ID(kScannedNativeId)}(nullptr, 0, theRef);
+    return !REL::Relocation<ScannedFn>{GameAddress<kScannedNativeId>()}(nullptr, 0, theRef);
 }
 
 void SetScannedAndTrack(RE::TESObjectREFR* theRef, std::uint32_t baseFormID, std::uint32_t planetKey,
                         bool bSkipTracking) {
     if (theRef != nullptr) {
         using Fn = void (*)(void*, std::uint32_t, RE::TESObjectREFR*, bool);
-        REL::Relocation<Fn>{REL::ID(kSetScannedNativeId)}(nullptr, 0, theRef, true);
+        REL::Relocation<Fn>{GameAddress<kSetScannedNativeId>()}(nullptr, 0, theRef, true);
     }
     if (!bSkipTracking) {
         ScannedPlanetResources.emplace(planetKey, baseFormID);

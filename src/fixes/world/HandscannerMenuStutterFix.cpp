@@ -19,7 +19,7 @@
 
 #include "RE/Actor.h"
 #include "RE/BGSKeyword.h"
-#include "REL/Relocation.h"
+#include "Classes/GameContacts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,7 +58,7 @@ bool InHighlightAngle(RE::TESObjectREFR* ref) {
 
 bool ReferenceHasKeyword(RE::TESObjectREFR* ref, RE::BGSKeyword* keyword) {
     using Fn = bool (*)(RE::TESObjectREFR*, RE::BGSKeyword*);
-    return REL::Relocation<Fn>{REL::ID(kHasKeywordId)}(ref, keyword);
+    return REL::Relocation<Fn>{GameAddress<kHasKeywordId>()}(ref, keyword);
 }
 
 RE::BGSKeyword* SpaceshipKeywordOrLookup() {
@@ -66,7 +66,8 @@ RE::BGSKeyword* SpaceshipKeywordOrLookup() {
         return SpaceshipKeyword;
     }
     using Fn = RE::TESForm* (*)(std::uint32_t);
-    return reinterpret_cast<RE::BGSKeyword*>(REL::Relocation<Fn>{REL::ID(kLookupByFormIdId)}(kSpaceshipKeywordFormID));
+    return reinterpret_cast<RE::BGSKeyword*>(
+        REL::Relocation<Fn>{GameAddress<kLookupByFormIdId>()}(kSpaceshipKeywordFormID));
 }
 
 template <class T> T ReadAt(const void* object, std::size_t offset) {
@@ -193,7 +194,7 @@ void TargetFuncStruct::FuncHighlightsAndAllowsScanningObject(std::uint64_t a1) {
     if (!Full(Highlightables, max)) {
         std::vector<RE::TESObjectCELL*> cells = GetHandscannerCandidates(PlayerChar, false, false, false, false, false);
         using LinkedFn = const RE::PlayerLinkedCellHolder* (*)(RE::PlayerCharacter*);
-        const auto* holder = REL::Relocation<LinkedFn>{REL::ID(RE::PlayerLinkedCellHolder::kQueryId)}(PlayerChar);
+        const auto* holder = REL::Relocation<LinkedFn>{GameAddress<RE::PlayerLinkedCellHolder::kQueryId>()}(PlayerChar);
         if (holder != nullptr && holder->cell != nullptr &&
             std::find(cells.begin(), cells.end(), holder->cell) == cells.end()) {
             cells.push_back(holder->cell);

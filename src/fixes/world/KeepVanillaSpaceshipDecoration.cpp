@@ -22,7 +22,7 @@
 #include "RE/Actor.h"
 #include "RE/BGSKeyword.h"
 #include "RE/TESQuest.h"
-#include "REL/Relocation.h"
+#include "Classes/GameContacts.h"
 
 #include <cmath>
 
@@ -76,12 +76,12 @@ bool HasPromotedRef(RE::TESObjectREFR* theRef) {
 
 bool ReferenceHasKeyword(RE::TESObjectREFR* theRef, RE::BGSKeyword* keyword) {
     using Fn = bool (*)(RE::TESObjectREFR*, RE::BGSKeyword*);
-    return REL::Relocation<Fn>{REL::ID(kHasKeywordId)}(theRef, keyword);
+    return REL::Relocation<Fn>{GameAddress<kHasKeywordId>()}(theRef, keyword);
 }
 
 void RemoveReferenceFromWorld(RE::TESObjectREFR* theRef) {
     using Fn = void (*)(void*, std::uint32_t, RE::TESObjectREFR*);
-    REL::Relocation<Fn>{REL::ID(kRemoveReferenceNativeId)}(nullptr, 0, theRef);
+    REL::Relocation<Fn>{GameAddress<kRemoveReferenceNativeId>()}(nullptr, 0, theRef);
 }
 
 RE::TESObjectREFR* ShipOfPlayer() {
@@ -89,7 +89,7 @@ RE::TESObjectREFR* ShipOfPlayer() {
         return nullptr;
     }
     using Fn = RE::TESObjectREFR* (*)(RE::TESObjectREFR*, bool);
-    return REL::Relocation<Fn>{REL::ID(kShipOfReferenceId)}(PlayerChar, true);
+    return REL::Relocation<Fn>{GameAddress<kShipOfReferenceId>()}(PlayerChar, true);
 }
 
 bool MovesToCompanion(RE::Actor** companion) {
@@ -379,7 +379,7 @@ RE::TESObjectREFR* FlagDecorationAsNonClutter(RE::TESObjectREFR* theRef, RE::TES
     using PlaceFn = std::uint32_t* (*)(std::uint32_t*, RE::TESObjectREFR*, RE::TESBoundObject*, std::uint32_t,
                                        std::uint64_t, std::uint64_t, std::uint64_t, bool);
     const std::uint32_t* handlePtr =
-        REL::Relocation<PlaceFn>{REL::ID(kPlaceAtMeId)}(&handleSlot, theRef, base, 1, 0, 0, 0, false);
+        REL::Relocation<PlaceFn>{GameAddress<kPlaceAtMeId>()}(&handleSlot, theRef, base, 1, 0, 0, 0, false);
     if (handlePtr == nullptr) {
         LOG_WARN("        -->   could not place ref (handlePtr is nullptr)");
         return nullptr;
@@ -400,8 +400,8 @@ RE::TESObjectREFR* FlagDecorationAsNonClutter(RE::TESObjectREFR* theRef, RE::TES
     if (CantMoveClutterToCargoKeyword != nullptr) {
         using AddKeywordFn = void (*)(void*, std::uint32_t, RE::TESObjectREFR**, RE::BGSKeyword*);
         RE::TESObjectREFR* placedVar = placed;
-        REL::Relocation<AddKeywordFn>{REL::ID(kAddKeywordNativeId)}(nullptr, 0, &placedVar,
-                                                                    CantMoveClutterToCargoKeyword);
+        REL::Relocation<AddKeywordFn>{GameAddress<kAddKeywordNativeId>()}(nullptr, 0, &placedVar,
+                                                                          CantMoveClutterToCargoKeyword);
     } else {
         LOG_ERROR("        -->   keyword {} couldn't be added to placedRef",
                   GetFormDescription(CantMoveClutterToCargoKeyword));
@@ -461,6 +461,6 @@ void TryToIteratePlayerShipInteriorCellAndFlagDecorationsAsNonClutter(std::chron
 } // namespace KeepVanillaSpaceshipDecoration
 
 std::uintptr_t GetSpaceshipEditorExitItemMoverHandlerAddress() {
-    static const std::uintptr_t address = REL::Relocation<std::uintptr_t>{REL::ID(85994), 0x4E}.address();
+    static const std::uintptr_t address = GameAddress<85994>() + 0x4E;
     return address;
 }

@@ -12,7 +12,7 @@
 #include "settings/SettingsVariables.h"
 
 #include "RE/BGSLocation.h"
-#include "REL/Relocation.h"
+#include "Classes/GameContacts.h"
 
 #include <algorithm>
 
@@ -47,7 +47,7 @@ bool CalculateLocationLevel(RE::BGSLocation* theLocation) {
         }
         if (bPerformedCustomCalc) {
             using Fn = void (*)(RE::BGSLocation*, std::uint32_t);
-            REL::Relocation<Fn>{REL::ID(kLevelChangedId)}(theLocation, kLevelChangedFlag);
+            REL::Relocation<Fn>{GameAddress<kLevelChangedId>()}(theLocation, kLevelChangedFlag);
         }
     } catch (...) {
         bException = true;

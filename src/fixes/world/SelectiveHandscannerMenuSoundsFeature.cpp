@@ -10,7 +10,7 @@
 #include "core/CodePatching.h"
 #include "settings/SettingsVariables.h"
 
-#include "REL/Relocation.h"
+#include "Classes/GameContacts.h"
 
 #include <cstring>
 #include <string_view>
@@ -98,8 +98,10 @@ void ApplySelectiveHandscannerMenuSounds() {
     if (!bSelectiveHandscannerMenuSounds) {
         return;
     }
-    for (const auto& sound : kSounds) {
-        const std::uintptr_t address = REL::ID(sound.id).address();
+    const auto& addresses = GameAddresses<kSounds>();
+    for (std::size_t i = 0; i < std::size(kSounds); ++i) {
+        const auto& sound = kSounds[i];
+        const std::uintptr_t address = addresses[i];
         const bool disable = *sound.setting;
         EnableDisableMonocleMenuSound(disable, {disable ? kSilenced : kPlays}, address, sound.name);
     }
