@@ -311,8 +311,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, Unsupported, testing::ValuesIn(kUnsupportedCases
 // The optional refusals and must-updates, each on a new actor the game's loop
 // passes: an actor at 100 units would update; one at 400 is past the limit.
 struct OptionCase {
-    const char* name;
-    std::map<std::string, std::string> settings;
+    const char* name = "";
+    std::map<std::string, std::string> settings = {};
     float x = 100.0F;
     world::ActorOptions process = {};
     bool lowerProcess = false; // passed after the high actors, not one of them
