@@ -10,6 +10,7 @@
 #include "Events.h"
 #include "EyeTracking.h"
 #include "Frames.h"
+#include "KWinControl.h"
 #include "Ui.h"
 #include "World.h"
 #include "WorldEvents.h"
@@ -200,6 +201,7 @@ TEST_F(FrameDriver, OneFrameRunsTheStepsInTheirOrderAndTheGamesUpdateLast) {
            {"bEyeContactNPCHello", "1"},
            {"bKeepVanillaSpaceshipDecoration", "1"},
            {"bUseAnyWeaponInHandscanner", "1"},
+           {"iUseAnyWeaponInHandscannerReloadHotkey", "52"},
            {"bFixDialogueEyeContact", "1"},
            {"bFixDialogueFacialExpression", "1"},
            {"bFixDialogueFacialExpressionCompanions", "1"},
@@ -233,6 +235,9 @@ TEST_F(FrameDriver, OneFrameRunsTheStepsInTheirOrderAndTheGamesUpdateLast) {
     game::eyes::SetVisibleHighActors({world::HandleOf(companion)});
     frames::RunFrame();
     ASSERT_EQ(game::Calls(game::actors::kSetSkinToneId), 0) << "the skin tone is due in the frame tested";
+    // In the hand scanner the player holds the reload key.
+    game::ui::Open("MonocleMenu");
+    kwin::SetKeyState(0x52, static_cast<short>(0x8000));
     // The player equips an item: a flashlight request.
     game::events::Send(static_cast<RE::BSTEventSource<Events::TESEquipEvent>*>(game::events::Source(107161)),
                        Events::TESEquipEvent{world::Player()});
@@ -275,6 +280,7 @@ TEST_F(FrameDriver, OneFrameRunsTheStepsInTheirOrderAndTheGamesUpdateLast) {
         {"appearance", FirstCallAfter(game::actors::kSetSkinToneId, start)},
         {"flashlight", FirstCallAfter(game::actors::kSetFlashlightStateId, start)},
         {"head-track eye contact", FirstCallAfter(game::eyes::kSetEyeTrackTargetId, start)},
+        {"hand-scanner hot keys", FirstCallAfter(game::actors::kPerformActionNativeId, start)},
         {"camera collision", FirstCallAfter(game::animation::kSitStateNativeId, start)},
         {"the game's update", FirstCallAfter(frames::kUpdateFirstPersonNodeId, start)},
     };
@@ -301,6 +307,7 @@ TEST_F(FrameDriver, OneFrameRunsTheStepsInTheirOrderAndTheGamesUpdateLast) {
     for (const auto id : observed) {
         game::WhileCalled(id, nullptr);
     }
+    kwin::SetKeyState(0x52, 0);
 }
 
 } // namespace
