@@ -11,6 +11,7 @@
 #include "EyeTracking.h"
 #include "Frames.h"
 #include "KWinControl.h"
+#include "Ships.h"
 #include "Ui.h"
 #include "World.h"
 #include "WorldEvents.h"
@@ -200,6 +201,7 @@ TEST_F(FrameDriver, OneFrameRunsTheStepsInTheirOrderAndTheGamesUpdateLast) {
            {"bCompanionEyeTrackingFixHeadTrackEyeContact", "1"},
            {"bEyeContactNPCHello", "1"},
            {"bKeepVanillaSpaceshipDecoration", "1"},
+           {"iSpaceshipDecorationShipInteriorEnterCheckDelay", "0"},
            {"bUseAnyWeaponInHandscanner", "1"},
            {"iUseAnyWeaponInHandscannerReloadHotkey", "52"},
            {"bFixDialogueEyeContact", "1"},
@@ -235,6 +237,10 @@ TEST_F(FrameDriver, OneFrameRunsTheStepsInTheirOrderAndTheGamesUpdateLast) {
     game::eyes::SetVisibleHighActors({world::HandleOf(companion)});
     frames::RunFrame();
     ASSERT_EQ(game::Calls(game::actors::kSetSkinToneId), 0) << "the skin tone is due in the frame tested";
+    // The player boards the home ship: its decoration is looked at next frame.
+    auto* interior = game::ships::CreateInteriorCell(0x0000A310);
+    world::ChangeHomeShip(game::ships::CreateShip(0x0000A311, interior));
+    world::MovePlayerIntoCell(interior);
     // In the hand scanner the player holds the reload key.
     game::ui::Open("MonocleMenu");
     kwin::SetKeyState(0x52, static_cast<short>(0x8000));
@@ -280,6 +286,7 @@ TEST_F(FrameDriver, OneFrameRunsTheStepsInTheirOrderAndTheGamesUpdateLast) {
         {"appearance", FirstCallAfter(game::actors::kSetSkinToneId, start)},
         {"flashlight", FirstCallAfter(game::actors::kSetFlashlightStateId, start)},
         {"head-track eye contact", FirstCallAfter(game::eyes::kSetEyeTrackTargetId, start)},
+        {"ship decoration", FirstCallAfter(world::kShipOfInteriorId, start)},
         {"hand-scanner hot keys", FirstCallAfter(game::actors::kPerformActionNativeId, start)},
         {"camera collision", FirstCallAfter(game::animation::kSitStateNativeId, start)},
         {"the game's update", FirstCallAfter(frames::kUpdateFirstPersonNodeId, start)},
