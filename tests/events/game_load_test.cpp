@@ -352,8 +352,8 @@ TEST_F(GameLoad, TheSkinToneRefreshSkipsWhatItMustAndCountsTheHighActors) {
         fmt::format("[error] Ref (handle: {}) GetBaseObject() is nullptr", handles[4]),
         fmt::format("[info] Ref {}] PlayerRef or PlayerBase error", GetFormDescription(Player())),
         fmt::format("[error] Ref {}] (handle: {}) is not ACHR", GetFormDescription(door), handles[6]),
-        // The teammate and the NPC pass on to the appearance fix, which refuses both: no save had
-        // loaded before this first one.
+        // The teammate is left to the make-up fix; the NPC passes on to the appearance fix, which
+        // refuses it: no save had loaded before this first one.
         "[info] all HighActors [9] | patched actors [0]",
     };
     // The utility functions' own lines in between are not the handler's.
