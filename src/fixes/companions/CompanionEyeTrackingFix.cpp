@@ -7,6 +7,7 @@
 #include "Helpers/Descriptions.h"
 #include "Helpers/Dialogue.h"
 #include "Helpers/EyeTracking.h"
+#include "Helpers/Handscanner.h"
 #include "Helpers/Logging.h"
 #include "Helpers/Menus.h"
 #include "Helpers/Movement.h"
@@ -232,7 +233,15 @@ RE::MainCustom* Main() {
     return static_cast<RE::MainCustom*>(MainCustomSingleton);
 }
 
+// The visible list of the running pass over the listed companions, taken once
+// at its start.
+HandleSet VisibleOfPass;
+bool PassRunning = false;
+
 bool IsVisibleHighActor(std::uint32_t handle) {
+    if (PassRunning) {
+        return VisibleOfPass.Contains(handle);
+    }
     const auto* main = Main();
     if (main == nullptr || main->sortedVisibleHighActorHandles == nullptr) {
         return false;
@@ -414,6 +423,8 @@ void ApplyHeadTrackEyeContact(std::chrono::steady_clock::time_point now) {
         return;
     }
     auto& list = HeadTrackActors;
+    CollectVisibleHighActorHandles(VisibleOfPass, Main());
+    PassRunning = true;
     std::size_t i = 0;
     while (i < list.size()) {
         auto& entry = list[i];
@@ -432,6 +443,7 @@ void ApplyHeadTrackEyeContact(std::chrono::steady_clock::time_point now) {
         UpdateEntry(entry, now);
         ++i;
     }
+    PassRunning = false;
     LastScanTime = now;
 }
 

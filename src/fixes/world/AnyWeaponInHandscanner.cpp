@@ -42,7 +42,8 @@ bool CanAct(std::chrono::steady_clock::time_point now) {
     }
     float blocked = 0.0F;
     using Fn = void (*)(RE::PlayerCharacter**, std::uint64_t, std::uint64_t, float*);
-    REL::Relocation<Fn>{GameAddress<kPlayerActionBlockId>()}(&PlayerChar, 0, 0, &blocked);
+    RE::PlayerCharacter* player = PlayerChar;
+    REL::Relocation<Fn>{GameAddress<kPlayerActionBlockId>()}(&player, 0, 0, &blocked);
     return blocked == 0.0F;
 }
 
