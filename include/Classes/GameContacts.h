@@ -14,6 +14,10 @@
 #include <iterator>
 #include <type_traits>
 
+namespace RE {
+struct TESForm;
+}
+
 // The address of identifier Id, resolved once under the thread-safe
 // initialisation of statics.
 template <std::uint64_t Id> std::uintptr_t GameAddress() {
@@ -44,3 +48,20 @@ template <const auto& Table> const auto& GameAddresses() {
     }();
     return addresses;
 }
+
+namespace GameContacts {
+
+// ---- game functions ----
+
+// The game's lookup of a form by its form ID.
+inline constexpr std::uint64_t kLookupFormByIdId = 86125;
+
+} // namespace GameContacts
+
+namespace RE {
+// The form of that form ID; null when the game has none.
+inline TESForm* LookupFormByID(std::uint32_t formID) {
+    using Fn = TESForm* (*)(std::uint32_t);
+    return reinterpret_cast<Fn>(GameAddress<GameContacts::kLookupFormByIdId>())(formID);
+}
+} // namespace RE

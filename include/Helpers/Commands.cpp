@@ -16,7 +16,6 @@
 namespace {
 using ScriptFunction = RE::Script::SCRIPT_FUNCTION;
 
-constexpr std::uint64_t kLookupFormByIdId = 86125;
 constexpr std::uint64_t kWriteLockReleaseId = 34257;
 constexpr std::uint64_t kMemoryManagerId = 33961;
 constexpr std::uint64_t kAllocateId = 33962;
@@ -86,8 +85,7 @@ RE::TESForm* GetFormFromFormIDString(std::string formIDText, std::vector<std::ui
     if (formID == 0) {
         return nullptr;
     }
-    using LookupFn = RE::TESForm* (*)(std::uint32_t);
-    RE::TESForm* form = REL::Relocation<LookupFn>{GameAddress<kLookupFormByIdId>()}(formID);
+    RE::TESForm* form = RE::LookupFormByID(formID);
     if (form == nullptr) {
         return nullptr;
     }

@@ -20,7 +20,6 @@ constexpr std::uint64_t kIsCandidateCellValidId = 84756;
 constexpr std::uint64_t kIsActorBlockedByGameStateId = 2157110;
 constexpr std::uint64_t kIsActorExcludedFromHighlightId = 2157670;
 constexpr std::uint64_t kAngleToReferenceId = 1537024;
-constexpr std::uint64_t kLookupByFormIdId = 86125;
 constexpr float kDefaultDistance = 50.0f;
 // Game objects live above this address and below the game's module.
 constexpr std::uintptr_t kLowestObjectAddress = 10'000'000'000ULL;
@@ -135,10 +134,8 @@ std::vector<RE::TESObjectCELL*> GetHandscannerCandidates(RE::PlayerCharacter* th
             using Fn = const RE::PlayerCellListHolder* (*)(RE::PlayerCharacter*);
             const auto* holder = REL::Relocation<Fn>{GameAddress<RE::PlayerCellListHolder::kQueryId>()}(thePlayer);
             if (holder != nullptr && holder->formIDs != nullptr) {
-                using LookupFn = RE::TESForm* (*)(std::uint32_t);
-                const REL::Relocation<LookupFn> lookup{GameAddress<kLookupByFormIdId>()};
                 for (std::uint32_t i = 0; i < holder->count; ++i) {
-                    auto* form = lookup(holder->formIDs[i]);
+                    auto* form = RE::LookupFormByID(holder->formIDs[i]);
                     if (form == nullptr || form->GetFormType() != RE::kCellFormType) {
                         continue;
                     }

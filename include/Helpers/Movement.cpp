@@ -21,7 +21,6 @@ constexpr std::uint64_t kMoveQueueFlagId = 881136;
 constexpr std::uint64_t kMovementStateId = 108732;
 constexpr std::uint64_t kRaceNativeId = 171601;
 constexpr std::uint64_t kAliasReferenceNativeId = 170713;
-constexpr std::uint64_t kLookupByFormIdId = 86125;
 constexpr std::uint32_t kMoveToTaskCode = 4254;
 constexpr std::uint32_t kPlayerShipQuestId = 0x000174A2;
 constexpr float kRadiansPerDegree = 0.017453292f;
@@ -143,9 +142,7 @@ RE::TESObjectREFR* GetAliasReference(RE::BGSBaseAlias* theAlias) {
 RE::TESObjectREFR* GetPlayerHomeshipPilotSeatRef(RE::TESQuest* theShipQuest) {
     RE::TESQuest* quest = theShipQuest;
     if (quest == nullptr) {
-        using Lookup = RE::TESForm* (*)(std::uint32_t);
-        quest =
-            static_cast<RE::TESQuest*>(REL::Relocation<Lookup>{GameAddress<kLookupByFormIdId>()}(kPlayerShipQuestId));
+        quest = static_cast<RE::TESQuest*>(RE::LookupFormByID(kPlayerShipQuestId));
     }
     if (quest == nullptr) {
         return nullptr;

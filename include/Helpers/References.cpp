@@ -15,7 +15,6 @@
 
 namespace {
 constexpr std::uint64_t kTeammateNativeId = 170280;
-constexpr std::uint64_t kLookupByFormIdId = 86125;
 constexpr std::uint64_t kHomeShipId = 171075;
 constexpr std::uint64_t kLevelId = 85868;
 constexpr std::uint64_t kRemoveKeywordNativeId = 172538;
@@ -118,9 +117,7 @@ RE::Actor* GetCurrentCompanionActor() {
     if (lists == nullptr) {
         return nullptr;
     }
-    using Lookup = RE::TESForm* (*)(std::uint32_t);
-    const auto* faction = static_cast<RE::TESFaction*>(
-        REL::Relocation<Lookup>{GameAddress<kLookupByFormIdId>()}(kCurrentCompanionFactionId));
+    const auto* faction = static_cast<RE::TESFaction*>(RE::LookupFormByID(kCurrentCompanionFactionId));
     if (faction == nullptr) {
         return nullptr;
     }

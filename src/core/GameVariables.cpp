@@ -88,8 +88,7 @@ template <class T, std::uint64_t Id> T* AddressAs() {
 
 // The game's own lookup by form ID.
 template <class T> T* LookupForm(std::uint32_t formID) {
-    using Lookup = void* (*)(std::uint32_t);
-    return static_cast<T*>(reinterpret_cast<Lookup>(GameAddress<86125>())(formID));
+    return reinterpret_cast<T*>(RE::LookupFormByID(formID));
 }
 
 bool Found(const char* name, const void* value, LoadGameVariablesResult& result) {

@@ -38,7 +38,6 @@ constexpr std::uint64_t kActorVTableId = 422688;
 constexpr std::size_t kGetDesiredSpacesuitVisibilitySlot = 308;
 constexpr std::uint64_t kEquipObjectId = 151991;
 constexpr std::uint64_t kActorValueId = 108598;
-constexpr std::uint64_t kLookupFormId = 86125;
 constexpr std::uint32_t kPlayerFormID = 0x14;
 constexpr std::uint32_t kPlayerBaseFormID = 0x7;
 constexpr std::uint32_t kHumanRaceFormID = 0x347D;
@@ -83,9 +82,7 @@ RE::BGSListForm* GetDontLoopEmotions() {
     if (DontLoopEmotions != nullptr) {
         return static_cast<RE::BGSListForm*>(DontLoopEmotions);
     }
-    using Fn = RE::TESForm* (*)(std::uint32_t);
-    static REL::Relocation<Fn> lookup{GameAddress<kLookupFormId>()};
-    return static_cast<RE::BGSListForm*>(lookup(kDontLoopEmotionsFormID));
+    return static_cast<RE::BGSListForm*>(RE::LookupFormByID(kDontLoopEmotionsFormID));
 }
 
 // Whether the list holds a form of that ID; a null entry, or a count without

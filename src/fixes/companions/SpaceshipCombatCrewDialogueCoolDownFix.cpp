@@ -28,7 +28,6 @@ std::recursive_mutex RecentShipDialoguesLock;
 namespace {
 
 constexpr std::uint8_t kActorFormType = 0x4B;
-constexpr std::uint64_t kLookupByFormIdId = 86125;
 constexpr std::int32_t kCombatDialogueType = 3;
 constexpr std::int32_t kCombatSubtypeFirst = 52;
 constexpr std::int32_t kCombatSubtypeLast = 73;
@@ -39,11 +38,6 @@ bool IsPlayerInCombat() {
     }
     using Fn = bool (*)(RE::PlayerCharacter*);
     return reinterpret_cast<Fn>(PlayerChar->vtable[RE::Actor::kIsInCombatSlot])(PlayerChar);
-}
-
-RE::TESForm* LookupForm(std::uint32_t formID) {
-    using Lookup = RE::TESForm* (*)(std::uint32_t);
-    return REL::Relocation<Lookup>{GameAddress<kLookupByFormIdId>()}(formID);
 }
 
 std::string TopicInfoText(RE::TESTopicInfo* topicInfo) {
@@ -126,7 +120,7 @@ bool CanSaySpaceshipDialogue(std::int32_t dialogueType, std::int32_t dialogueSub
             LOG_INFO("{}", refused("(iFixSpaceshipCombatCrewDialogueCoolDownTimeAnyDialogue)"));
             return false;
         }
-        auto* speakerForm = LookupForm(record.speakerFormID);
+        auto* speakerForm = RE::LookupFormByID(record.speakerFormID);
         if (speakerForm == nullptr || speakerForm->GetFormType() != kActorFormType) {
             LOG_ERROR("{}", refused("(SpeakerForm) " + FormIDToHexString(record.speakerFormID)));
             return false;

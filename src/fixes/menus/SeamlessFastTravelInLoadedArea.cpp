@@ -26,7 +26,6 @@ namespace LoadingScreenOptions::SeamlessFastTravelFromHandscannerAndSurfaceMapMe
 
 namespace {
 
-constexpr std::uint64_t kLookupByFormIdId = 86125;
 constexpr std::uint64_t kMessageQueueId = 878637;
 constexpr std::uint64_t kLinkedRefId = 107578;
 constexpr std::uint64_t kCellQueryId = 84756;
@@ -41,11 +40,6 @@ constexpr std::uint32_t kVascoID = 0x57BE;
 constexpr float kCompanionMinDistance = 6.5f;
 constexpr double kBehindPlayer = -1.5;
 constexpr std::uint32_t kHideMenuMessage = 2;
-
-RE::TESForm* LookupForm(std::uint32_t formID) {
-    using Lookup = RE::TESForm* (*)(std::uint32_t);
-    return REL::Relocation<Lookup>{GameAddress<kLookupByFormIdId>()}(formID);
-}
 
 RE::TESObjectREFR* GetLinkedRef(RE::TESObjectREFR* ref) {
     using Fn = RE::TESObjectREFR* (*)(RE::TESObjectREFR*, void*);
@@ -108,7 +102,7 @@ void BringCompanions(const std::vector<std::uint32_t>& CachedCompanionIDs, RE::T
         return;
     }
     for (std::size_t i = 0; i < CachedCompanionIDs.size(); ++i) {
-        RE::TESForm* form = LookupForm(CachedCompanionIDs[i]);
+        RE::TESForm* form = RE::LookupFormByID(CachedCompanionIDs[i]);
         if (SkipCompanion(form, CachedCompanionIDs[i], target)) {
             continue;
         }

@@ -36,7 +36,6 @@ constexpr std::uint32_t kActivatorMarkerFormID = 0x0023CE76;
 constexpr std::uint32_t kSpaceshipKeywordFormID = 0x00249FB3;
 constexpr std::uint32_t kActivatorLinkType = 0x4D;
 constexpr std::uint64_t kHasKeywordId = 80343;
-constexpr std::uint64_t kLookupByFormIdId = 86125;
 constexpr std::size_t kMineHolderOffset = 0x158;
 constexpr std::size_t kLinkedFormOffset = 0x18;
 
@@ -65,9 +64,7 @@ RE::BGSKeyword* SpaceshipKeywordOrLookup() {
     if (SpaceshipKeyword != nullptr) {
         return SpaceshipKeyword;
     }
-    using Fn = RE::TESForm* (*)(std::uint32_t);
-    return reinterpret_cast<RE::BGSKeyword*>(
-        REL::Relocation<Fn>{GameAddress<kLookupByFormIdId>()}(kSpaceshipKeywordFormID));
+    return reinterpret_cast<RE::BGSKeyword*>(RE::LookupFormByID(kSpaceshipKeywordFormID));
 }
 
 template <class T> T ReadAt(const void* object, std::size_t offset) {
