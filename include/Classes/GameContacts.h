@@ -56,6 +56,11 @@ namespace GameContacts {
 // The game's lookup of a form by its form ID.
 inline constexpr std::uint64_t kLookupFormByIdId = 86125;
 
+// ---- forms ----
+
+// The player character's form ID.
+inline constexpr std::uint32_t kPlayerFormID = 0x14;
+
 } // namespace GameContacts
 
 namespace RE {

@@ -25,7 +25,6 @@ constexpr std::uint64_t kSetEyeTrackTarget3DId = 152673;
 constexpr std::uint64_t kPhase1NativeId = 170503;
 constexpr std::uint64_t kPhase2NativeId = 170416;
 constexpr std::uint64_t kHasDetectionLOSNativeId = 170456;
-constexpr std::uint32_t kPlayerFormID = 0x14;
 // The camera states in which an actor looking at the player looks at the
 // world camera instead of the player's eyes.
 constexpr std::uint32_t kCameraStateFirstPerson = 0;
@@ -332,7 +331,7 @@ bool SetEyeTarget(RE::Actor* theActor, RE::Actor* theTarget, bool bDirect) {
     if (theActor == nullptr || theTarget == nullptr) {
         return false;
     }
-    if (theActor == theTarget && theActor->formID != kPlayerFormID) {
+    if (theActor == theTarget && theActor->formID != GameContacts::kPlayerFormID) {
         return false;
     }
     if (GetLookAtData(theActor) == nullptr) {
@@ -358,7 +357,8 @@ bool SetEyeTarget(RE::Actor* theActor, RE::Actor* theTarget, bool bDirect) {
 }
 
 bool ShouldTargetWorldCam(RE::Actor* theActor, RE::Actor* theTarget) {
-    if (theActor == nullptr || theTarget == nullptr || theTarget->formID != kPlayerFormID || theActor == theTarget) {
+    if (theActor == nullptr || theTarget == nullptr || theTarget->formID != GameContacts::kPlayerFormID ||
+        theActor == theTarget) {
         return false;
     }
     const auto* camera = SingletonAt<RE::PlayerCamera, RE::PlayerCamera::kSingletonId>();

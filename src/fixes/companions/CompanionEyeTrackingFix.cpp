@@ -2,6 +2,7 @@
 // eyes and heads to whom they talk with.
 
 #include "fixes/companions/CompanionEyeTrackingFix.h"
+#include "Classes/GameContacts.h"
 
 #include "Helpers/Appearance.h"
 #include "Helpers/Descriptions.h"
@@ -30,11 +31,9 @@ namespace CompanionEyeTrackingFix {
 
 namespace {
 
-constexpr std::uint32_t kPlayerRefFormID = 0x14;
 constexpr std::uint32_t kPlayerBaseFormID = 0x7;
 constexpr std::uint32_t kHumanRaceFormID = 0x347D;
 constexpr std::uint32_t kHighestSkinToneIndex = 8;
-constexpr std::uint8_t kActorFormType = 0x4B;
 // The count stops here: starting again at 0 would reopen a game load's
 // window without appearance updates every 65,536 frames.
 constexpr std::int32_t kTickCountLimit = 65535;
@@ -66,7 +65,7 @@ const char* RemovalReason(QueuedCompanion& entry) {
         return " --> nullptr";
     }
     RE::Actor* actor = entry.actor;
-    if (actor->formID == kPlayerRefFormID) {
+    if (actor->formID == GameContacts::kPlayerFormID) {
         return " --> refID";
     }
     if (!IsPlayerTeammate(actor, IsPlayerTeammateFuncAddress)) {
@@ -258,7 +257,7 @@ std::string EntryName(const HeadTrackActor& entry) {
 }
 
 bool ShouldList(RE::TESObjectREFR* ref) {
-    if (ref == nullptr || ref->GetFormType() != kActorFormType || ref->formID == kPlayerRefFormID) {
+    if (ref == nullptr || ref->GetFormType() != RE::kACHR || ref->formID == GameContacts::kPlayerFormID) {
         return false;
     }
     auto* actor = static_cast<RE::Actor*>(ref);

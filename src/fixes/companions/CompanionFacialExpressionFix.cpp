@@ -38,7 +38,6 @@ constexpr std::uint64_t kActorVTableId = 422688;
 constexpr std::size_t kGetDesiredSpacesuitVisibilitySlot = 308;
 constexpr std::uint64_t kEquipObjectId = 151991;
 constexpr std::uint64_t kActorValueId = 108598;
-constexpr std::uint32_t kPlayerFormID = 0x14;
 constexpr std::uint32_t kPlayerBaseFormID = 0x7;
 constexpr std::uint32_t kHumanRaceFormID = 0x347D;
 constexpr std::uint32_t kDontLoopEmotionsFormID = 0x61E37;
@@ -121,7 +120,7 @@ bool IsGameWorldStill() {
 }
 
 bool IsHumanCompanion(RE::Actor* actor) {
-    if (actor == nullptr || actor->formID == kPlayerFormID || !bIsGameWorldBeingRendered ||
+    if (actor == nullptr || actor->formID == GameContacts::kPlayerFormID || !bIsGameWorldBeingRendered ||
         !IsPlayerTeammate(actor, IsPlayerTeammateFuncAddress)) {
         return false;
     }

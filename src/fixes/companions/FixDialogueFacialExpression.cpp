@@ -29,8 +29,6 @@ namespace FixDialogueFacialExpression {
 
 namespace {
 
-constexpr std::uint32_t kPlayerRefFormID = 0x14;
-constexpr std::uint8_t kActorFormType = 0x4B;
 constexpr std::uint64_t kRefHasKeywordId = 80343;
 
 // The main singleton's status byte: non-zero while the game holds its world still.
@@ -49,8 +47,8 @@ bool IsLive(const RE::Actor* actor, std::uint32_t handle) {
 void TargetFuncStruct::TryToResetFacialExpressionToSpeakingAnimFaceArchetypeFunc(RE::Actor* actor,
                                                                                  RE::BGSKeyword* keyword) {
     LOG_INFO("called | theActor {}", GetReferenceDescription(actor, false, false, true, true));
-    if (bFixDialogueFacialExpression && actor != nullptr && actor->formID != kPlayerRefFormID && !bFaderMenuOpen &&
-        bIsGameWorldBeingRendered && !IsWorldHeld()) {
+    if (bFixDialogueFacialExpression && actor != nullptr && actor->formID != GameContacts::kPlayerFormID &&
+        !bFaderMenuOpen && bIsGameWorldBeingRendered && !IsWorldHeld()) {
         RE::TESObjectREFR* ref = actor;
         std::uint32_t inDialogue = 0;
         if (IsInDialogueWithPlayerConsole(&ref, 0, 0, &inDialogue) == 1) {
@@ -155,7 +153,7 @@ void ScanForTalkingCompanions() {
     const auto talkTime = WinServices::SteadyNow();
     for (std::uint32_t i = 0; i < main->sortedVisibleHighActorCount; ++i) {
         auto* ref = GetRefByHandle(main->sortedVisibleHighActorHandles[i].handle);
-        if (ref == nullptr || ref->GetFormType() != kActorFormType) {
+        if (ref == nullptr || ref->GetFormType() != RE::kACHR) {
             continue;
         }
         auto* actor = static_cast<RE::Actor*>(ref);
@@ -191,7 +189,7 @@ std::int32_t IsSupportedActor(RE::Actor* theActor) {
     if (theActor == nullptr) {
         return 1;
     }
-    if (theActor->formID == kPlayerRefFormID) {
+    if (theActor->formID == GameContacts::kPlayerFormID) {
         return 2;
     }
     if (theActor->currentProcess == nullptr) {

@@ -27,7 +27,6 @@ std::recursive_mutex RecentShipDialoguesLock;
 
 namespace {
 
-constexpr std::uint8_t kActorFormType = 0x4B;
 constexpr std::int32_t kCombatDialogueType = 3;
 constexpr std::int32_t kCombatSubtypeFirst = 52;
 constexpr std::int32_t kCombatSubtypeLast = 73;
@@ -49,7 +48,7 @@ std::string TopicInfoText(RE::TESTopicInfo* topicInfo) {
 std::uint64_t TargetFuncStruct::SayDialogue(std::uint64_t a1, RE::TESObjectREFR* speaker, std::int32_t type,
                                             std::int32_t subtype, std::uint64_t a5, RE::TESObjectREFR* a6, char a7,
                                             RE::TESTopicInfo* topicInfo, std::uint64_t a9) {
-    if (!bFixSpaceshipCombatCrewDialogueCoolDown || speaker == nullptr || speaker->GetFormType() != kActorFormType) {
+    if (!bFixSpaceshipCombatCrewDialogueCoolDown || speaker == nullptr || speaker->GetFormType() != RE::kACHR) {
         return OriginalFunc(a1, speaker, type, subtype, a5, a6, a7, topicInfo, a9);
     }
     LOG_DEBUG("   --->   called | akSpeaker [{}] | [Params: dialogueType: {} | dialogueSubtype: {} | a5: {} | a7: {} | "
@@ -121,7 +120,7 @@ bool CanSaySpaceshipDialogue(std::int32_t dialogueType, std::int32_t dialogueSub
             return false;
         }
         auto* speakerForm = RE::LookupFormByID(record.speakerFormID);
-        if (speakerForm == nullptr || speakerForm->GetFormType() != kActorFormType) {
+        if (speakerForm == nullptr || speakerForm->GetFormType() != RE::kACHR) {
             LOG_ERROR("{}", refused("(SpeakerForm) " + FormIDToHexString(record.speakerFormID)));
             return false;
         }

@@ -34,7 +34,6 @@ constexpr std::uint64_t kTravelConditionId = 2157099;
 constexpr std::uint64_t kLoadedAreaObjectId = 106696;
 
 constexpr std::uint8_t kSpaceshipFormType = 0x41;
-constexpr std::uint8_t kActorFormType = 0x4B;
 constexpr std::uint32_t kAutopilotRaceID = 0x25739;
 constexpr std::uint32_t kVascoID = 0x57BE;
 constexpr float kCompanionMinDistance = 6.5f;
@@ -58,7 +57,7 @@ bool SkipCompanion(RE::TESForm* form, std::uint32_t id, RE::TESObjectREFR* targe
         return true;
     }
     const std::uint8_t type = form->GetFormType();
-    if (type != kActorFormType) {
+    if (type != RE::kACHR) {
         LOG_WARN("  --->  skipping Companion | CompanionForm [{}] is not Actor (FormType: {})", hex, type);
         return true;
     }

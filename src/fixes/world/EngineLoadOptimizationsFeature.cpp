@@ -29,7 +29,6 @@ namespace EngineLoadOptimizationsFeature {
 
 namespace {
 
-constexpr std::uint32_t kPlayerFormID = 0x14;
 constexpr std::uint32_t kInteriorFlag = 0x1;
 
 float DistanceBetween(const RE::TESObjectREFR* a, const RE::TESObjectREFR* b) {
@@ -156,8 +155,8 @@ void TargetFuncStruct::ActorHighProcessNearPlayerFunc2(std::uint64_t context, RE
 std::uint8_t TargetFuncStruct::ActorHighProcessUpdateFunc(RE::Actor* actor) {
     if (!bEngineLoadOptimizer || !bEngineLoadOptimizerActorBackgroundProcessPatches ||
         bEngineLoadOptimizerActorBackgroundProcessPatchesCompatibilityMode || !bIsGameWorldBeingRendered ||
-        actor == nullptr || PlayerChar == nullptr || actor == PlayerChar || actor->formID == kPlayerFormID ||
-        DistanceBetween(actor, PlayerChar) > 20.0F) {
+        actor == nullptr || PlayerChar == nullptr || actor == PlayerChar ||
+        actor->formID == GameContacts::kPlayerFormID || DistanceBetween(actor, PlayerChar) > 20.0F) {
         return OriginalFuncActorHighProcessUpdateFunc(actor);
     }
     const bool lowered = IsPlayerTeammate(actor, IsPlayerTeammateFuncAddress) || ActorHighProcessPredicate(actor) ||
@@ -173,7 +172,6 @@ namespace DelayedAIUpdate {
 
 namespace {
 
-constexpr std::uint8_t kActorFormType = 0x4B;
 constexpr std::uint32_t kDeletedFlag = 0x20;
 constexpr std::uint32_t kCrowdFlag = 1U << 21;
 constexpr std::uint32_t kCargoLinkRace = 0x00025739;
@@ -279,7 +277,7 @@ SupportedActorResult IsSupportedActor(RE::Actor* actor) {
         }
         return SupportedActorResult::kInvalid;
     }
-    if (actor->formID == 0 || actor->formID == kPlayerFormID) {
+    if (actor->formID == 0 || actor->formID == GameContacts::kPlayerFormID) {
         if (logging) {
             LOG_WARN("  --> unsupported actor {} | ID out of range", GetActorLogData(actor));
         }
@@ -301,14 +299,14 @@ SupportedActorResult IsSupportedActor(RE::Actor* actor) {
 }
 
 bool MustAlwaysUpdateActor(RE::Actor* actor, float& distance, std::uint32_t& raceFormID) {
-    if (actor == PlayerChar || actor->formID == kPlayerFormID || PlayerChar == nullptr) {
+    if (actor == PlayerChar || actor->formID == GameContacts::kPlayerFormID || PlayerChar == nullptr) {
         return true;
     }
     distance = DistanceBetween(actor, PlayerChar);
     if (distance <= kAlwaysUpdateDistance) {
         return true;
     }
-    if (actor->formType != kActorFormType || actor->word2B0 != 0) {
+    if (actor->formType != RE::kACHR || actor->word2B0 != 0) {
         return true;
     }
     if (ActorHighProcessPredicate(actor)) {

@@ -28,7 +28,6 @@ namespace EngineLoadOptimizationsFeature::HandscannerMenuStutterFix {
 
 namespace {
 
-constexpr std::uint8_t kActorFormType = 0x4B;
 constexpr std::uint32_t kDeletedFlag = 0x20;
 constexpr std::uint32_t kCrowdFlag = 1U << 21;
 constexpr float kHighlightAngle = 42.0F;
@@ -174,7 +173,7 @@ void TargetFuncStruct::FuncHighlightsAndAllowsScanningObject(std::uint64_t a1) {
         main != nullptr && main->sortedVisibleHighActorHandles != nullptr) {
         for (std::uint32_t i = 0; i < main->sortedVisibleHighActorCount && !Full(Highlightables, max); ++i) {
             auto* ref = GetRefByHandle(main->sortedVisibleHighActorHandles[i].handle);
-            if (ref != nullptr && ref->formType == kActorFormType) {
+            if (ref != nullptr && ref->formType == RE::kACHR) {
                 TryToQueueActorForHighlight(static_cast<RE::Actor*>(ref), Highlightables, false);
             }
         }
@@ -183,7 +182,7 @@ void TargetFuncStruct::FuncHighlightsAndAllowsScanningObject(std::uint64_t a1) {
         crowd != nullptr && crowd->entries != nullptr) {
         for (std::uint32_t i = 0; i < crowd->count && !Full(Highlightables, max); ++i) {
             auto* ref = GetRefByHandle(crowd->entries[i].handle);
-            if (ref != nullptr && ref->formType == kActorFormType) {
+            if (ref != nullptr && ref->formType == RE::kACHR) {
                 TryToQueueActorForHighlight(static_cast<RE::Actor*>(ref), Highlightables, true);
             }
         }
@@ -214,7 +213,7 @@ void TargetFuncStruct::FuncHighlightsAndAllowsScanningObject(std::uint64_t a1) {
                     GetLoaded3D(ref, false) == nullptr || !IsHighlightableObject(ref) || !InHighlightAngle(ref)) {
                     continue;
                 }
-                const bool actor = ref->formType == kActorFormType;
+                const bool actor = ref->formType == RE::kACHR;
                 if (actor && std::find(Highlightables.begin(), Highlightables.end(), ref) != Highlightables.end()) {
                     continue;
                 }
