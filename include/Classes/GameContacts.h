@@ -55,6 +55,52 @@ namespace GameContacts {
 
 // The game's lookup of a form by its form ID.
 inline constexpr std::uint64_t kLookupFormByIdId = 86125;
+// Whether a reference has a keyword.
+inline constexpr std::uint64_t kHasKeywordId = 80343;
+// The reference a reference is linked to through a keyword (or through none):
+// a map marker's target for fast travel, a resource's workshop link for the
+// hand scanner.
+inline constexpr std::uint64_t kLinkedRefId = 107578;
+// An actor predicate: the hand scanner's test whether the game's state blocks
+// the actor; fast travel calls the same function as its vehicle-keyword test
+// of the player.
+inline constexpr std::uint64_t kIsActorBlockedByGameStateId = 2157110;
+// A condition on the player that leaves its float result at 0.0 when allowed:
+// the hand scanner's player-action block and fast travel's travel condition.
+inline constexpr std::uint64_t kPlayerActionBlockId = 2157099;
+// A test of a cell: the hand scanner's candidate-cell validity (with false),
+// fast travel's test whether a cell is reached without a load screen (with
+// true).
+inline constexpr std::uint64_t kIsCandidateCellValidId = 84756;
+// The script native that tells whether a reference has been scanned.
+inline constexpr std::uint64_t kIsReferenceScannedNativeId = 172508;
+// The actor's animation-graph manager, asked of its process.
+inline constexpr std::uint64_t kGraphManagerQueryId = 152838;
+// The ship whose interior the reference is in.
+inline constexpr std::uint64_t kShipOfReferenceId = 173851;
+
+// Functions whose address the game-object cache also keeps, for callers that
+// pass it pre-resolved.
+inline constexpr std::uint64_t kGetRaceNativeId = 171601;
+inline constexpr std::uint64_t kActorHighProcessPredicateId = 170275;
+inline constexpr std::uint64_t kIsPlayerTeammateNativeId = 170280;
+inline constexpr std::uint64_t kGetDistanceId = 106562;
+inline constexpr std::uint64_t kGetAngleToReferenceId = 1537024;
+inline constexpr std::uint64_t kIsActorExcludedFromHighlightId = 2157670;
+inline constexpr std::uint64_t kGetMovementStateId = 108732;
+inline constexpr std::uint64_t kGetSitStateNativeId = 170452;
+
+// ---- game objects ----
+
+// The player character: the pointer held here.
+inline constexpr std::uint64_t kPlayerSingletonId = 865059;
+// The game's virtual-machine singleton: the pointer held here.
+inline constexpr std::uint64_t kGameVMId = 878371;
+// A 32-bit game flag set to 1 after a queued MoveTo, before clearing a
+// quest's aliases and after stopping a quest.
+inline constexpr std::uint64_t kGameFlagId = 881136;
+// The actor class's virtual table.
+inline constexpr std::uint64_t kActorVTableId = 422688;
 
 // ---- forms ----
 

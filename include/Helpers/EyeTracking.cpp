@@ -17,9 +17,7 @@
 
 namespace {
 
-constexpr std::uint64_t kPlayerId = 865059;
 constexpr std::uint64_t kGetEyes3DId = 152391;
-constexpr std::uint64_t kGraphManagerQueryId = 152838;
 constexpr std::uint64_t kSetEyeTrackFlagId = 152614;
 constexpr std::uint64_t kSetEyeTrackTarget3DId = 152673;
 constexpr std::uint64_t kPhase1NativeId = 170503;
@@ -178,7 +176,8 @@ bool GetCurrentEyeTrackData(GetCurrentEyeTrackDataParams* theParams, GetCurrentE
                     return false;
                 }
                 if (theParams->PlayerCharacterPassThru == nullptr) {
-                    theParams->PlayerCharacterPassThru = SingletonAt<RE::PlayerCharacter, kPlayerId>();
+                    theParams->PlayerCharacterPassThru =
+                        SingletonAt<RE::PlayerCharacter, GameContacts::kPlayerSingletonId>();
                 }
                 if (theParams->PlayerCharacterPassThru == nullptr) {
                     EYE_LOG(ERROR, "exiting | PlayerCharacterPassThru is nullptr");
@@ -300,7 +299,7 @@ namespace {
 // the actor has none.
 void* GraphKey(RE::Actor* theActor) {
     using Fn = void* (*)(RE::AIProcess*, RE::Actor*);
-    return REL::Relocation<Fn>{GameAddress<kGraphManagerQueryId>()}(theActor->currentProcess, theActor);
+    return REL::Relocation<Fn>{GameAddress<GameContacts::kGraphManagerQueryId>()}(theActor->currentProcess, theActor);
 }
 } // namespace
 

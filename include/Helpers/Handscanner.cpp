@@ -13,13 +13,7 @@
 
 namespace {
 
-constexpr std::uint64_t kPlayerId = 865059;
 constexpr std::uint64_t kResourceScanStateNativeId = 172457;
-constexpr std::uint64_t kIsReferenceScannedNativeId = 172508;
-constexpr std::uint64_t kIsCandidateCellValidId = 84756;
-constexpr std::uint64_t kIsActorBlockedByGameStateId = 2157110;
-constexpr std::uint64_t kIsActorExcludedFromHighlightId = 2157670;
-constexpr std::uint64_t kAngleToReferenceId = 1537024;
 constexpr float kDefaultDistance = 50.0f;
 // Game objects live above this address and below the game's module.
 constexpr std::uintptr_t kLowestObjectAddress = 10'000'000'000ULL;
@@ -96,7 +90,7 @@ bool IsReferenceScanned(RE::TESObjectREFR* theRef) {
     if (theRef == nullptr) {
         return false;
     }
-    return CallScriptNative<bool, kIsReferenceScannedNativeId>(theRef);
+    return CallScriptNative<bool, GameContacts::kIsReferenceScannedNativeId>(theRef);
 }
 
 bool IsCandidateCellValid(RE::TESObjectCELL* theCell, bool bFlag) {
@@ -104,7 +98,7 @@ bool IsCandidateCellValid(RE::TESObjectCELL* theCell, bool bFlag) {
         return false;
     }
     using Fn = bool (*)(RE::TESObjectCELL*, bool);
-    return REL::Relocation<Fn>{GameAddress<kIsCandidateCellValidId>()}(theCell, bFlag);
+    return REL::Relocation<Fn>{GameAddress<GameContacts::kIsCandidateCellValidId>()}(theCell, bFlag);
 }
 
 std::vector<RE::TESObjectCELL*> GetHandscannerCandidates(RE::PlayerCharacter* thePlayer, bool bOwnCell,
@@ -114,7 +108,8 @@ std::vector<RE::TESObjectCELL*> GetHandscannerCandidates(RE::PlayerCharacter* th
     const auto* world = *REL::Relocation<RE::WorldCustom**>{GameAddress<RE::WorldCustom::kSingletonId>()};
     if (thePlayer == nullptr) {
         // The address once; the player it holds may come later.
-        static const REL::Relocation<RE::PlayerCharacter**> playerSingleton{GameAddress<kPlayerId>()};
+        static const REL::Relocation<RE::PlayerCharacter**> playerSingleton{
+            GameAddress<GameContacts::kPlayerSingletonId>()};
         thePlayer = *playerSingleton;
     }
     // Without a player yet only the world's loaded areas can be asked.
@@ -185,18 +180,21 @@ std::vector<RE::TESObjectREFR*> CollectHandscannerCandidateObjects() {
 }
 
 bool IsActorBlockedByGameState(RE::Actor* theActor) {
-    return CallActorPredicate<kIsActorBlockedByGameStateId>(IsActorBlockedByGameStateFuncAddress, theActor);
+    return CallActorPredicate<GameContacts::kIsActorBlockedByGameStateId>(IsActorBlockedByGameStateFuncAddress,
+                                                                          theActor);
 }
 
 bool IsActorExcludedFromHighlight(RE::Actor* theActor) {
-    return CallActorPredicate<kIsActorExcludedFromHighlightId>(IsActorExcludedFromHighlightFuncAddress, theActor);
+    return CallActorPredicate<GameContacts::kIsActorExcludedFromHighlightId>(IsActorExcludedFromHighlightFuncAddress,
+                                                                             theActor);
 }
 
 float GetAngleToReference(RE::TESObjectREFR* theRef, std::uintptr_t preResolvedAddress) {
     if (theRef == nullptr) {
         return -999.0f;
     }
-    return CallScriptNativeAt<float, kAngleToReferenceId>(preResolvedAddress, static_cast<void*>(nullptr), theRef);
+    return CallScriptNativeAt<float, GameContacts::kGetAngleToReferenceId>(preResolvedAddress,
+                                                                           static_cast<void*>(nullptr), theRef);
 }
 
 bool IsInHighActorHandles(std::uint32_t theHandle, RE::ProcessListsCustom* ProcessListsPassThru) {

@@ -13,13 +13,9 @@
 #include <utility>
 
 namespace {
-constexpr std::uint64_t kDistanceId = 106562;
 constexpr std::uint64_t kScaleId = 106658;
 constexpr std::uint64_t kMoveToId = 149852;
 constexpr std::uint64_t kMoveQueueId = 891179;
-constexpr std::uint64_t kMoveQueueFlagId = 881136;
-constexpr std::uint64_t kMovementStateId = 108732;
-constexpr std::uint64_t kRaceNativeId = 171601;
 constexpr std::uint64_t kAliasReferenceNativeId = 170713;
 constexpr std::uint32_t kMoveToTaskCode = 4254;
 constexpr std::uint32_t kPlayerShipQuestId = 0x000174A2;
@@ -31,7 +27,8 @@ float GetDistance(RE::TESObjectREFR* theRef01, RE::TESObjectREFR* theRef02, std:
         return 0.0f;
     }
     using Fn = float (*)(RE::TESObjectREFR*, RE::TESObjectREFR*, std::uint64_t);
-    const std::uint64_t address = getDistanceFuncAddress != 0 ? getDistanceFuncAddress : GameAddress<kDistanceId>();
+    const std::uint64_t address =
+        getDistanceFuncAddress != 0 ? getDistanceFuncAddress : GameAddress<GameContacts::kGetDistanceId>();
     const float distance = reinterpret_cast<Fn>(address)(theRef01, theRef02, 0);
     LOG_DEBUG("result --> [{:f}] | params: theRef01 {}, theRef02 {}", distance, GetFormDescription(theRef01),
               GetFormDescription(theRef02));
@@ -81,7 +78,7 @@ bool MoveTo(RE::TESObjectREFR* movedRef, RE::TESObjectREFR* moveToTargetRef, dou
         return false;
     }
     const auto queue = GameAddress<kMoveQueueId>();
-    auto* flag = reinterpret_cast<std::int32_t*>(GameAddress<kMoveQueueFlagId>());
+    auto* flag = reinterpret_cast<std::int32_t*>(GameAddress<GameContacts::kGameFlagId>());
     const std::int32_t flagValue = flag != nullptr ? *flag : 0;
     LOG_DEBUG("result --> complete | params: movedRef [{}], moveToTargetRef [{}] | x [{:f}], y [{:f}], z [{:f}] | "
               "other data --> queue [{}], bQueueAddr [{}], bQueue_Init [{}]",
@@ -111,8 +108,8 @@ float GetMovementState(RE::Actor* theActor) {
     if (theActor == nullptr) {
         return -1.0f;
     }
-    const std::uint64_t address =
-        GetMovementStateFuncAddress != 0 ? GetMovementStateFuncAddress : GameAddress<kMovementStateId>();
+    const std::uint64_t address = GetMovementStateFuncAddress != 0 ? GetMovementStateFuncAddress
+                                                                   : GameAddress<GameContacts::kGetMovementStateId>();
     float result = -1.0f;
     RE::Actor* subject = theActor;
     using Fn = bool (*)(RE::Actor**, void*, void*, float*);
@@ -125,7 +122,8 @@ RE::TESRace* GetRace(RE::TESNPC* theActorBase, std::uint64_t getRaceFuncAddress)
         return nullptr;
     }
     using Fn = RE::TESRace* (*)(void*, std::uint32_t, RE::TESNPC*);
-    const std::uint64_t address = getRaceFuncAddress != 0 ? getRaceFuncAddress : GameAddress<kRaceNativeId>();
+    const std::uint64_t address =
+        getRaceFuncAddress != 0 ? getRaceFuncAddress : GameAddress<GameContacts::kGetRaceNativeId>();
     RE::TESRace* race = reinterpret_cast<Fn>(address)(nullptr, 0, theActorBase);
     LOG_DEBUG("result --> {} | params: theActorBase {}", GetFormDescription(race), GetFormDescription(theActorBase));
     return race;

@@ -14,7 +14,6 @@
 #include "Classes/GameContacts.h"
 
 namespace {
-constexpr std::uint64_t kTeammateNativeId = 170280;
 constexpr std::uint64_t kHomeShipId = 171075;
 constexpr std::uint64_t kLevelId = 85868;
 constexpr std::uint64_t kRemoveKeywordNativeId = 172538;
@@ -51,8 +50,9 @@ bool IsPlayerTeammate(RE::Actor* theActor, std::uint64_t isPlayerTeammateFuncAdd
         return false;
     }
     using Fn = bool (*)(void*, std::uint32_t, RE::Actor*);
-    const std::uint64_t address =
-        isPlayerTeammateFuncAddress != 0 ? isPlayerTeammateFuncAddress : GameAddress<kTeammateNativeId>();
+    const std::uint64_t address = isPlayerTeammateFuncAddress != 0
+                                      ? isPlayerTeammateFuncAddress
+                                      : GameAddress<GameContacts::kIsPlayerTeammateNativeId>();
     return reinterpret_cast<Fn>(address)(nullptr, 0, theActor);
 }
 

@@ -5,6 +5,8 @@
 #include "core/GameVariables.h"
 
 #include "Classes/GameContacts.h"
+#include "Classes/Handscanner.h"
+#include "Classes/ProcessListsCustom.h"
 
 #include <cstdint>
 
@@ -103,8 +105,9 @@ bool Found(const char* name, const void* value, LoadGameVariablesResult& result)
 // items before it hold fresh values and the rest what they held.
 bool LoadGameObjects(LoadGameVariablesResult& r) {
     return Found("UISingleton", UISingleton = HeldAt<RE::UI, 878339>(), r) &&
-           Found("PlayerChar", PlayerChar = HeldAt<RE::PlayerCharacter, 865059>(), r) &&
-           Found("ProcessListsSingleton", ProcessListsSingleton = HeldAt<RE::ProcessListsCustom, 878338>(), r) &&
+           Found("PlayerChar", PlayerChar = HeldAt<RE::PlayerCharacter, GameContacts::kPlayerSingletonId>(), r) &&
+           Found("ProcessListsSingleton", ProcessListsSingleton = HeldAt<RE::ProcessListsCustom, RE::kProcessListsId>(),
+                 r) &&
            Found("EquipManagerSingleton", EquipManagerSingleton = HeldAt<RE::ActorEquipManager, 879425>(), r) &&
            Found("CantMoveClutterToCargoKeyword",
                  CantMoveClutterToCargoKeyword = LookupForm<RE::BGSKeyword>(0x0029FE18), r) &&
@@ -132,7 +135,7 @@ bool LoadGameValues(LoadGameVariablesResult& r) {
     GameValue865901 = AddressAs<float, 865901>();
     GameValue842931 = AddressAs<float, 842931>();
     GameValue842929 = AddressAs<float, 842929>();
-    HandscannerSettingsObject = AddressAs<void, 889586>();
+    HandscannerSettingsObject = AddressAs<void, RE::HandscannerSettings::kId>();
     return Found("iForcedMeshLODIndex", iForcedMeshLODIndexSetting = AddressAs<RE::Setting, 876881>(), r) &&
            Found("fMeshLODFadeScreenSizePercent",
                  fMeshLODFadeScreenSizePercentSetting = AddressAs<RE::Setting, 876500>(), r) &&
@@ -166,17 +169,17 @@ bool LoadForms(LoadGameVariablesResult& r) {
 
 void LoadGameFunctions() {
     GetDesiredSpacesuitVisibilityFuncAddress = GameAddress<1536928>();
-    GetRaceFuncAddress = GameAddress<171601>();
-    ActorHighProcessPredicateFuncAddress = GameAddress<170275>();
-    IsPlayerTeammateFuncAddress = GameAddress<170280>();
-    GetDistanceFuncAddress = GameAddress<106562>();
+    GetRaceFuncAddress = GameAddress<GameContacts::kGetRaceNativeId>();
+    ActorHighProcessPredicateFuncAddress = GameAddress<GameContacts::kActorHighProcessPredicateId>();
+    IsPlayerTeammateFuncAddress = GameAddress<GameContacts::kIsPlayerTeammateNativeId>();
+    GetDistanceFuncAddress = GameAddress<GameContacts::kGetDistanceId>();
     GameFunc172731Address = GameAddress<172731>();
-    GetAngleToReferenceFuncAddress = GameAddress<1537024>();
-    IsActorBlockedByGameStateFuncAddress = GameAddress<2157110>();
-    IsActorExcludedFromHighlightFuncAddress = GameAddress<2157670>();
+    GetAngleToReferenceFuncAddress = GameAddress<GameContacts::kGetAngleToReferenceId>();
+    IsActorBlockedByGameStateFuncAddress = GameAddress<GameContacts::kIsActorBlockedByGameStateId>();
+    IsActorExcludedFromHighlightFuncAddress = GameAddress<GameContacts::kIsActorExcludedFromHighlightId>();
     FootIKFuncAddress = GameAddress<151042>();
-    GetMovementStateFuncAddress = GameAddress<108732>();
-    GetSitStateFuncAddress = GameAddress<170452>();
+    GetMovementStateFuncAddress = GameAddress<GameContacts::kGetMovementStateId>();
+    GetSitStateFuncAddress = GameAddress<GameContacts::kGetSitStateNativeId>();
 }
 
 } // namespace

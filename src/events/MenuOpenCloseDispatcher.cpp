@@ -41,7 +41,6 @@
 
 namespace {
 
-constexpr std::uint64_t kPlayerSingletonId = 865059;
 // The worker's initial stack commit; the image's default reserve stays, so the
 // system grows the stack as the patch needs it.
 constexpr SIZE_T kMenuActorWorkerStack = 4096;
@@ -295,7 +294,7 @@ void HandleMainMenuOpenClose(bool bOpening) {
         return;
     }
     LOG_INFO("updating PlayerChar address...");
-    PlayerChar = *REL::Relocation<RE::PlayerCharacter**>{GameAddress<kPlayerSingletonId>()};
+    PlayerChar = *REL::Relocation<RE::PlayerCharacter**>{GameAddress<GameContacts::kPlayerSingletonId>()};
 }
 
 void HandleMonocleMenuOpenClose() {

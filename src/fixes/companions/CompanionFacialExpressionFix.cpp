@@ -34,7 +34,6 @@
 namespace CompanionFacialExpressionFix {
 
 namespace {
-constexpr std::uint64_t kActorVTableId = 422688;
 constexpr std::size_t kGetDesiredSpacesuitVisibilitySlot = 308;
 constexpr std::uint64_t kEquipObjectId = 151991;
 constexpr std::uint64_t kActorValueId = 108598;
@@ -290,7 +289,7 @@ std::uint64_t VFunc::VFuncStruct::GetDesiredSpacesuitVisibility(RE::Actor* actor
 
 bool InstallGetDesiredSpacesuitVisibilityVFunc() {
     return InstallKinds::WriteVTableSlot(
-        kActorVTableId, kGetDesiredSpacesuitVisibilitySlot,
+        GameContacts::kActorVTableId, kGetDesiredSpacesuitVisibilitySlot,
         reinterpret_cast<std::uintptr_t>(&VFunc::VFuncStruct::GetDesiredSpacesuitVisibility),
         VFunc::VFuncStruct::OriginalFunc);
 }

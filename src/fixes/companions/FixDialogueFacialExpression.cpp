@@ -29,8 +29,6 @@ namespace FixDialogueFacialExpression {
 
 namespace {
 
-constexpr std::uint64_t kRefHasKeywordId = 80343;
-
 // The main singleton's status byte: non-zero while the game holds its world still.
 bool IsWorldHeld() {
     const auto* main = static_cast<const RE::MainCustom*>(MainCustomSingleton);
@@ -202,7 +200,7 @@ std::int32_t IsSupportedActor(RE::Actor* theActor) {
         return 5;
     }
     using HasKeywordFn = bool (*)(RE::TESObjectREFR*, RE::BGSKeyword*);
-    if (!REL::Relocation<HasKeywordFn>{GameAddress<kRefHasKeywordId>()}(theActor, ActorTypeHuman)) {
+    if (!REL::Relocation<HasKeywordFn>{GameAddress<GameContacts::kHasKeywordId>()}(theActor, ActorTypeHuman)) {
         return 6;
     }
     return 0;

@@ -3,6 +3,7 @@
 
 #include "fixes/menus/SeamlessFastTravelInLoadedArea.h"
 
+#include "Classes/Handscanner.h"
 #include "Classes/ProcessListsCustom.h"
 #include "Helpers/Descriptions.h"
 #include "Helpers/Logging.h"
@@ -27,11 +28,6 @@ namespace LoadingScreenOptions::SeamlessFastTravelFromHandscannerAndSurfaceMapMe
 namespace {
 
 constexpr std::uint64_t kMessageQueueId = 878637;
-constexpr std::uint64_t kLinkedRefId = 107578;
-constexpr std::uint64_t kCellQueryId = 84756;
-constexpr std::uint64_t kHasVehicleKeywordId = 2157110;
-constexpr std::uint64_t kTravelConditionId = 2157099;
-constexpr std::uint64_t kLoadedAreaObjectId = 106696;
 
 constexpr std::uint8_t kSpaceshipFormType = 0x41;
 constexpr std::uint32_t kAutopilotRaceID = 0x25739;
@@ -42,7 +38,7 @@ constexpr std::uint32_t kHideMenuMessage = 2;
 
 RE::TESObjectREFR* GetLinkedRef(RE::TESObjectREFR* ref) {
     using Fn = RE::TESObjectREFR* (*)(RE::TESObjectREFR*, void*);
-    return REL::Relocation<Fn>{GameAddress<kLinkedRefId>()}(ref, nullptr);
+    return REL::Relocation<Fn>{GameAddress<GameContacts::kLinkedRefId>()}(ref, nullptr);
 }
 
 bool IsSpaceshipRef(RE::TESObjectREFR* ref) {
@@ -122,19 +118,21 @@ bool CanBeMovedToWithoutLoadScreen(RE::PlayerCharacter* player, RE::TESObjectREF
         return false;
     }
     using CellQuery = bool (*)(RE::TESObjectCELL*, bool);
-    if (!REL::Relocation<CellQuery>{GameAddress<kCellQueryId>()}(cell, true)) {
+    if (!REL::Relocation<CellQuery>{GameAddress<GameContacts::kIsCandidateCellValidId>()}(cell, true)) {
         return false;
     }
     using RefPredicate = bool (*)(RE::TESObjectREFR*);
-    const std::uintptr_t vehicleTest = IsActorBlockedByGameStateFuncAddress != 0 ? IsActorBlockedByGameStateFuncAddress
-                                                                                 : GameAddress<kHasVehicleKeywordId>();
+    const std::uintptr_t vehicleTest = IsActorBlockedByGameStateFuncAddress != 0
+                                           ? IsActorBlockedByGameStateFuncAddress
+                                           : GameAddress<GameContacts::kIsActorBlockedByGameStateId>();
     if (reinterpret_cast<RefPredicate>(vehicleTest)(target)) {
         return false;
     }
     RE::PlayerCharacter* subject = player;
     float condition = 0.0f;
     using Condition = bool (*)(RE::PlayerCharacter**, void*, void*, float*);
-    REL::Relocation<Condition>{GameAddress<kTravelConditionId>()}(&subject, nullptr, nullptr, &condition);
+    REL::Relocation<Condition>{GameAddress<GameContacts::kPlayerActionBlockId>()}(&subject, nullptr, nullptr,
+                                                                                  &condition);
     if (condition != 0.0f) {
         return false;
     }
@@ -142,7 +140,7 @@ bool CanBeMovedToWithoutLoadScreen(RE::PlayerCharacter* player, RE::TESObjectREF
         return false;
     }
     using AreaObject = void* (*)(RE::TESObjectREFR*);
-    const REL::Relocation<AreaObject> areaObject{GameAddress<kLoadedAreaObjectId>()};
+    const REL::Relocation<AreaObject> areaObject{GameAddress<RE::PlayerLinkedCellHolder::kQueryId>()};
     void* targetArea = areaObject(target);
     return targetArea != nullptr && targetArea == areaObject(player);
 }

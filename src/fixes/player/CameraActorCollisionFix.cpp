@@ -28,7 +28,6 @@ constexpr std::uint64_t kWidthId = 172476;
 constexpr std::uint64_t kLengthId = 172449;
 constexpr std::uint64_t kFadeInId = 152386;
 constexpr std::uint64_t kFadeOutId = 152387;
-constexpr std::uint64_t kSitStateNativeId = 170452;
 constexpr std::uint32_t kCameraFirstPerson = 0;
 constexpr std::uint32_t kPlayerSittingState = 3;
 constexpr std::size_t kMaxActorsPerPass = 5;
@@ -62,7 +61,7 @@ void GameFadeOut(RE::Actor* actor) {
 }
 
 std::uint32_t SitState(RE::Actor* actor) {
-    return CallScriptNativeAt<std::uint32_t, kSitStateNativeId>(GetSitStateFuncAddress, actor);
+    return CallScriptNativeAt<std::uint32_t, GameContacts::kGetSitStateNativeId>(GetSitStateFuncAddress, actor);
 }
 
 bool CameraInFirstPerson() {

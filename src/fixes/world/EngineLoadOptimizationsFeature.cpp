@@ -40,8 +40,9 @@ float DistanceBetween(const RE::TESObjectREFR* a, const RE::TESObjectREFR* b) {
 
 bool ActorHighProcessPredicate(RE::Actor* actor) {
     using Fn = bool (*)(RE::Actor*);
-    const std::uintptr_t address =
-        ActorHighProcessPredicateFuncAddress != 0 ? ActorHighProcessPredicateFuncAddress : GameAddress<170275>();
+    const std::uintptr_t address = ActorHighProcessPredicateFuncAddress != 0
+                                       ? ActorHighProcessPredicateFuncAddress
+                                       : GameAddress<GameContacts::kActorHighProcessPredicateId>();
     return reinterpret_cast<Fn>(address)(actor);
 }
 

@@ -34,7 +34,6 @@ constexpr float kHighlightAngle = 42.0F;
 constexpr std::uint32_t kActivatorMarkerFormID = 0x0023CE76;
 constexpr std::uint32_t kSpaceshipKeywordFormID = 0x00249FB3;
 constexpr std::uint32_t kActivatorLinkType = 0x4D;
-constexpr std::uint64_t kHasKeywordId = 80343;
 constexpr std::size_t kMineHolderOffset = 0x158;
 constexpr std::size_t kLinkedFormOffset = 0x18;
 
@@ -56,7 +55,7 @@ bool InHighlightAngle(RE::TESObjectREFR* ref) {
 
 bool ReferenceHasKeyword(RE::TESObjectREFR* ref, RE::BGSKeyword* keyword) {
     using Fn = bool (*)(RE::TESObjectREFR*, RE::BGSKeyword*);
-    return REL::Relocation<Fn>{GameAddress<kHasKeywordId>()}(ref, keyword);
+    return REL::Relocation<Fn>{GameAddress<GameContacts::kHasKeywordId>()}(ref, keyword);
 }
 
 RE::BGSKeyword* SpaceshipKeywordOrLookup() {
