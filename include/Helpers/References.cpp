@@ -10,6 +10,7 @@
 
 #include "RE/Actor.h"
 #include "RE/BGSKeyword.h"
+#include "RE/EyeTracking.h"
 #include "RE/RTTI.h"
 #include "Classes/GameContacts.h"
 
@@ -110,6 +111,19 @@ std::vector<RE::Actor*> GetPlayerTeammates(bool onlyWith3D, RE::ProcessListsCust
     LOG_DEBUG("result --> [{} teammates] | ProcessListsPassThru [{}]", teammates.size(),
               GetAddressAsHexOrEmpty(reinterpret_cast<std::uint64_t>(processListsPassThru)));
     return teammates;
+}
+
+bool IsInSortedVisibleHighActors(std::uint32_t theHandle) {
+    const auto* main = static_cast<const RE::MainCustom*>(MainCustomSingleton);
+    if (main == nullptr || main->sortedVisibleHighActorHandles == nullptr) {
+        return false;
+    }
+    for (std::uint32_t i = 0; i < main->sortedVisibleHighActorCount; ++i) {
+        if (main->sortedVisibleHighActorHandles[i].handle == theHandle) {
+            return true;
+        }
+    }
+    return false;
 }
 
 RE::Actor* GetCurrentCompanionActor() {

@@ -231,19 +231,6 @@ RE::MainCustom* Main() {
     return static_cast<RE::MainCustom*>(MainCustomSingleton);
 }
 
-bool IsVisibleHighActor(std::uint32_t handle) {
-    const auto* main = Main();
-    if (main == nullptr || main->sortedVisibleHighActorHandles == nullptr) {
-        return false;
-    }
-    for (std::uint32_t i = 0; i < main->sortedVisibleHighActorCount; ++i) {
-        if (main->sortedVisibleHighActorHandles[i].handle == handle) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // The entry's actor as a log names it: its form ID, or its stored handle once
 // the pointer no longer names it.
 std::string EntryName(const HeadTrackActor& entry) {
@@ -395,7 +382,7 @@ int IsHeadTrackCandidate(const HeadTrackActor& entry) {
     if (headTrackTarget != nullptr && headTrackTarget != Player()) {
         return -5;
     }
-    if (!IsVisibleHighActor(entry.actorHandle)) {
+    if (!IsInSortedVisibleHighActors(entry.actorHandle)) {
         return -6;
     }
     return 1;

@@ -192,19 +192,6 @@ bool IsBusyRebuilding() {
     return main != nullptr && main->busy != 0;
 }
 
-bool InVisibleList(std::uint32_t handle) {
-    const auto* main = static_cast<const RE::MainCustom*>(MainCustomSingleton);
-    if (main == nullptr || main->sortedVisibleHighActorHandles == nullptr) {
-        return false;
-    }
-    for (std::uint32_t i = 0; i < main->sortedVisibleHighActorCount; ++i) {
-        if (main->sortedVisibleHighActorHandles[i].handle == handle) {
-            return true;
-        }
-    }
-    return false;
-}
-
 std::uint32_t RaceFormIDOf(RE::Actor* actor) {
     auto* base = static_cast<RE::TESNPC*>(actor->baseObject);
     const auto* race = base != nullptr ? GetRace(base, GetRaceFuncAddress) : nullptr;
@@ -359,7 +346,7 @@ AIUpdateVerdict GetActorUpdateVerdict(RE::Actor* actor, std::uint32_t expectedFo
             if (IsCargoLink(actor, race)) {
                 return AIUpdateVerdict::kCanUpdate;
             }
-            if (!InVisibleList(handle) &&
+            if (!IsInSortedVisibleHighActors(handle) &&
                 std::fabs(GetAngleToReference(actor, GetAngleToReferenceFuncAddress)) > kVisibleAngle) {
                 return AIUpdateVerdict::kNonVisibleNonHuman;
             }
