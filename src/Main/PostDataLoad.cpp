@@ -129,11 +129,7 @@ void HandleOnPostDataLoad(SFSE::MessagingInterface::Message* message) {
     LOG_INFO("kPostDataLoad");
     bGameDataLoaded = true;
 
-    if (const auto result = LoadGameVariables(false); !result.bSuccess) {
-        const std::string text = "couldn't load variable [" + result.sMissing + "], shutting down";
-        LOG_ERROR("{}", text);
-        ShowPluginMessageBox(text, true);
-    }
+    LoadGameVariablesOrShutDown(LOG_CALLER, false);
 
     if (bDumpPluginFormDataOnGameDataLoad) {
         DumpPluginFormData::DumpPluginFormData();

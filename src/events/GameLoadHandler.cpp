@@ -137,10 +137,7 @@ void HandleTESLoadGameEvent() {
 
     // The objects were resolved at data load; a later load resolves them again.
     if (bTESLoadGameEventReceived) {
-        if (const auto result = LoadGameVariables(false); !result.bSuccess) {
-            const std::string text = "couldn't load variable [" + result.sMissing + "], shutting down";
-            LOG_ERROR("{}", text);
-            ShowPluginMessageBox(text, true);
+        if (!LoadGameVariablesOrShutDown(LOG_CALLER, false)) {
             return;
         }
         std::lock_guard lock(CompanionFacialExpressionFix::RegisteredActorsMutex);

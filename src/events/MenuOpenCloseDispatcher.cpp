@@ -91,10 +91,7 @@ RE::BSEventNotifyControl Korrelind_MenuOpenCloseEventClass::ProcessEvent(const R
                 const std::lock_guard lock(AIUpdateActorsLock);
                 AIUpdateActors.clear();
             }
-            if (const auto result = LoadGameVariables(false); !result.bSuccess) {
-                const std::string text = "couldn't load variable [" + result.sMissing + "], shutting down";
-                LOG_ERROR("{}", text);
-                ShowPluginMessageBox(text, true);
+            if (!LoadGameVariablesOrShutDown(LOG_CALLER, false)) {
                 return RE::BSEventNotifyControl::kContinue;
             }
         }
