@@ -106,6 +106,19 @@ inline constexpr std::uint64_t kActorVTableId = 422688;
 
 // The player character's form ID.
 inline constexpr std::uint32_t kPlayerFormID = 0x14;
+// The human race (the AI-update limiter's non-visible non-human test compares
+// with it too).
+inline constexpr std::uint32_t kHumanRaceFormID = 0x347D;
+// The autopilot race: fast travel leaves its actors behind, the AI-update
+// limiter treats it as the outpost cargo link's race.
+inline constexpr std::uint32_t kAutopilotRaceFormID = 0x25739;
+// The face keyword that always means the neutral face.
+inline constexpr std::uint32_t kNeutralFaceFormID = 0xFA84A;
+inline constexpr std::uint32_t kAnimFaceArchetypeNeutralFormID = 0xD755D;
+inline constexpr std::uint32_t kDontLoopEmotionsFormID = 0x61E37;
+inline constexpr std::uint32_t kSpaceshipKeywordFormID = 0x249FB3;
+inline constexpr std::uint32_t kCurrentCompanionFactionFormID = 0x23C01;
+inline constexpr std::uint32_t kPlayerShipQuestFormID = 0x174A2;
 
 } // namespace GameContacts
 

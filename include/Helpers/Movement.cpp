@@ -18,7 +18,6 @@ constexpr std::uint64_t kMoveToId = 149852;
 constexpr std::uint64_t kMoveQueueId = 891179;
 constexpr std::uint64_t kAliasReferenceNativeId = 170713;
 constexpr std::uint32_t kMoveToTaskCode = 4254;
-constexpr std::uint32_t kPlayerShipQuestId = 0x000174A2;
 constexpr float kRadiansPerDegree = 0.017453292f;
 } // namespace
 
@@ -140,7 +139,7 @@ RE::TESObjectREFR* GetAliasReference(RE::BGSBaseAlias* theAlias) {
 RE::TESObjectREFR* GetPlayerHomeshipPilotSeatRef(RE::TESQuest* theShipQuest) {
     RE::TESQuest* quest = theShipQuest;
     if (quest == nullptr) {
-        quest = static_cast<RE::TESQuest*>(RE::LookupFormByID(kPlayerShipQuestId));
+        quest = static_cast<RE::TESQuest*>(RE::LookupFormByID(GameContacts::kPlayerShipQuestFormID));
     }
     if (quest == nullptr) {
         return nullptr;

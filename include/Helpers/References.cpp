@@ -19,7 +19,6 @@ constexpr std::uint64_t kHomeShipId = 171075;
 constexpr std::uint64_t kLevelId = 85868;
 constexpr std::uint64_t kRemoveKeywordNativeId = 172538;
 constexpr std::uint64_t kSetDisplayNameId = 83539;
-constexpr std::uint32_t kCurrentCompanionFactionId = 0x00023C01;
 
 // Resolves a handle and gives the lookup's count back at once.
 RE::TESObjectREFR* ResolveUncounted(std::uint32_t handle) {
@@ -131,7 +130,8 @@ RE::Actor* GetCurrentCompanionActor() {
     if (lists == nullptr) {
         return nullptr;
     }
-    const auto* faction = static_cast<RE::TESFaction*>(RE::LookupFormByID(kCurrentCompanionFactionId));
+    const auto* faction =
+        static_cast<RE::TESFaction*>(RE::LookupFormByID(GameContacts::kCurrentCompanionFactionFormID));
     if (faction == nullptr) {
         return nullptr;
     }

@@ -154,13 +154,19 @@ bool LoadForms(LoadGameVariablesResult& r) {
            Found("ActionReload", ActionReload = LookupForm<RE::TESForm>(0x00004A56), r) &&
            Found("ActionMelee", ActionMelee = LookupForm<RE::TESForm>(0x00004A59), r) &&
            Found("HarvestTypeMineral", HarvestTypeMineral = LookupForm<RE::BGSKeyword>(0x000638EB), r) &&
-           Found("AnimFaceArchetypeNeutral", AnimFaceArchetypeNeutral = LookupForm<RE::BGSKeyword>(0x000D755D), r) &&
+           Found("AnimFaceArchetypeNeutral",
+                 AnimFaceArchetypeNeutral = LookupForm<RE::BGSKeyword>(GameContacts::kAnimFaceArchetypeNeutralFormID),
+                 r) &&
            Found("ActorTypeHuman", ActorTypeHuman = LookupForm<RE::BGSKeyword>(0x0025E194), r) &&
-           Found("DontLoopEmotions", DontLoopEmotions = LookupForm<RE::TESForm>(0x00061E37), r) &&
+           Found("DontLoopEmotions", DontLoopEmotions = LookupForm<RE::TESForm>(GameContacts::kDontLoopEmotionsFormID),
+                 r) &&
            Found("InventoryMenuImod", InventoryMenuImod = LookupForm<RE::TESForm>(0x0012BC08), r) &&
-           Found("SQ_PlayerShip", SQ_PlayerShip = LookupForm<RE::TESQuest>(0x000174A2), r) &&
-           Found("SpaceshipKeyword", SpaceshipKeyword = LookupForm<RE::BGSKeyword>(0x00249FB3), r) &&
-           Found("CurrentCompanionFaction", CurrentCompanionFaction = LookupForm<RE::TESFaction>(0x00023C01), r) &&
+           Found("SQ_PlayerShip", SQ_PlayerShip = LookupForm<RE::TESQuest>(GameContacts::kPlayerShipQuestFormID), r) &&
+           Found("SpaceshipKeyword",
+                 SpaceshipKeyword = LookupForm<RE::BGSKeyword>(GameContacts::kSpaceshipKeywordFormID), r) &&
+           Found("CurrentCompanionFaction",
+                 CurrentCompanionFaction = LookupForm<RE::TESFaction>(GameContacts::kCurrentCompanionFactionFormID),
+                 r) &&
            Found("CurrentFollowerFaction", CurrentFollowerFaction = LookupForm<RE::TESFaction>(0x0003BD86), r) &&
            Found("WeaponTypeMine", WeaponTypeMine = LookupForm<RE::BGSKeyword>(0x0010C414), r) &&
            Found("WeaponTypeThrown", WeaponTypeThrown = LookupForm<RE::BGSKeyword>(0x0004A0A6), r) &&

@@ -32,7 +32,6 @@ namespace CompanionEyeTrackingFix {
 namespace {
 
 constexpr std::uint32_t kPlayerBaseFormID = 0x7;
-constexpr std::uint32_t kHumanRaceFormID = 0x347D;
 constexpr std::uint32_t kHighestSkinToneIndex = 8;
 // The count stops here: starting again at 0 would reopen a game load's
 // window without appearance updates every 65,536 frames.
@@ -46,7 +45,7 @@ bool IsLive(RE::Actor* actor, std::uint32_t handle) {
 
 bool IsHumanNPC(RE::Actor* actor) {
     auto* race = GetRace(static_cast<RE::TESNPC*>(actor->baseObject));
-    return race != nullptr && race->formID == kHumanRaceFormID;
+    return race != nullptr && race->formID == GameContacts::kHumanRaceFormID;
 }
 
 // The actor's query in its table's slot 122: null while the actor may be listed.

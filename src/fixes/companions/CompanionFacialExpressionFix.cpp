@@ -38,10 +38,6 @@ constexpr std::size_t kGetDesiredSpacesuitVisibilitySlot = 308;
 constexpr std::uint64_t kEquipObjectId = 151991;
 constexpr std::uint64_t kActorValueId = 108598;
 constexpr std::uint32_t kPlayerBaseFormID = 0x7;
-constexpr std::uint32_t kHumanRaceFormID = 0x347D;
-constexpr std::uint32_t kDontLoopEmotionsFormID = 0x61E37;
-// A face keyword that always means the neutral face.
-constexpr std::uint32_t kNeutralFaceFormID = 0xFA84A;
 constexpr std::uint8_t kArmorFormType = 0x22;
 constexpr std::size_t kMainStatusOffset = 0x448;
 constexpr auto kAutoEquipInterval = std::chrono::nanoseconds(1'000'000'000);
@@ -80,7 +76,7 @@ RE::BGSListForm* GetDontLoopEmotions() {
     if (DontLoopEmotions != nullptr) {
         return static_cast<RE::BGSListForm*>(DontLoopEmotions);
     }
-    return static_cast<RE::BGSListForm*>(RE::LookupFormByID(kDontLoopEmotionsFormID));
+    return static_cast<RE::BGSListForm*>(RE::LookupFormByID(GameContacts::kDontLoopEmotionsFormID));
 }
 
 // Whether the list holds a form of that ID; a null entry, or a count without
@@ -131,7 +127,7 @@ bool IsHumanCompanion(RE::Actor* actor) {
         return false;
     }
     const RE::TESRace* race = GetRace(base);
-    return race != nullptr && race->formID == kHumanRaceFormID && !IsGameWorldStill();
+    return race != nullptr && race->formID == GameContacts::kHumanRaceFormID && !IsGameWorldStill();
 }
 
 bool IsSuitShown(RE::Actor* actor) {
@@ -420,7 +416,7 @@ RE::BGSKeyword* GetAnimFaceArchetypeKeyword(RE::Actor* actor, std::string& edito
     }
     const RE::BGSListForm* dontLoop = GetDontLoopEmotions();
     if (RE::BGSKeyword* current = FindFaceAnimKeyword(actor, &editorID)) {
-        if (current->formID != kNeutralFaceFormID && IsInFormList(dontLoop, current)) {
+        if (current->formID != GameContacts::kNeutralFaceFormID && IsInFormList(dontLoop, current)) {
             return current;
         }
         return AnimFaceArchetypeNeutral;
@@ -434,7 +430,8 @@ RE::BGSKeyword* GetAnimFaceArchetypeKeyword(RE::Actor* actor, std::string& edito
         if (keyword == nullptr || keyword->formID == 0) {
             continue;
         }
-        if (keyword->formID == kNeutralFaceFormID || IsEmptyFormList(dontLoop) || !IsInFormList(dontLoop, keyword)) {
+        if (keyword->formID == GameContacts::kNeutralFaceFormID || IsEmptyFormList(dontLoop) ||
+            !IsInFormList(dontLoop, keyword)) {
             return AnimFaceArchetypeNeutral;
         }
         const std::string keywordEditorID = GetFormEditorID(keyword);

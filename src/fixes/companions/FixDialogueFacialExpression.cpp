@@ -69,7 +69,8 @@ namespace {
 constexpr auto kRunInterval = std::chrono::milliseconds(70);
 constexpr float kMaxPlayerDistance = 15.0f;
 // Archetypes whose faces a scene never keeps.
-constexpr std::array<std::uint32_t, 4> kNeverReapplied = {0x00100286, 0x000FA84A, 0x000D755D, 0x000C8670};
+constexpr std::array<std::uint32_t, 4> kNeverReapplied = {0x00100286, GameContacts::kNeutralFaceFormID,
+                                                          GameContacts::kAnimFaceArchetypeNeutralFormID, 0x000C8670};
 
 std::chrono::steady_clock::time_point LastRunTime{};
 

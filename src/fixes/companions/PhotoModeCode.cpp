@@ -27,7 +27,6 @@ namespace PhotoModeCode {
 
 namespace {
 constexpr std::uint32_t kPlayerBaseFormID = 0x7;
-constexpr std::uint32_t kHumanRaceFormID = 0x347D;
 constexpr std::uint64_t kPreparePhotoModeCompanionId = 151014;
 constexpr std::uint32_t kPoseFlag = 0x8000000;           // in the word at 0xF8
 constexpr std::uint32_t kPhotoModeUnsetFlag = 0x4000000; // in the word at 0x208
@@ -46,7 +45,7 @@ RE::TESNPC* BaseOf(RE::Actor* actor) {
 
 bool IsHuman(RE::Actor* actor) {
     const RE::TESRace* race = GetRace(BaseOf(actor));
-    return race != nullptr && race->formID == kHumanRaceFormID;
+    return race != nullptr && race->formID == GameContacts::kHumanRaceFormID;
 }
 
 bool IsListed(const std::vector<RE::Actor*>& list, const RE::Actor* actor) {

@@ -30,7 +30,6 @@ namespace {
 constexpr std::uint64_t kMessageQueueId = 878637;
 
 constexpr std::uint8_t kSpaceshipFormType = 0x41;
-constexpr std::uint32_t kAutopilotRaceID = 0x25739;
 constexpr std::uint32_t kVascoID = 0x57BE;
 constexpr float kCompanionMinDistance = 6.5f;
 constexpr double kBehindPlayer = -1.5;
@@ -69,7 +68,7 @@ bool SkipCompanion(RE::TESForm* form, std::uint32_t id, RE::TESObjectREFR* targe
         return true;
     }
     const auto* race = GetRace(static_cast<RE::TESNPC*>(actor->baseObject), GetRaceFuncAddress);
-    if (race != nullptr && race->formID == kAutopilotRaceID) {
+    if (race != nullptr && race->formID == GameContacts::kAutopilotRaceFormID) {
         LOG_INFO("  --->  skipping Companion | Companion [{}] RaceFormID is AutopilotRace", hex);
         return true;
     }

@@ -110,7 +110,6 @@ bool IsPatchAppearanceReserved(std::uint32_t actorFormID) {
 namespace {
 
 constexpr std::uint8_t kNPCFormType = 0x32;
-constexpr std::uint32_t kHumanRaceFormID = 0x347D;
 constexpr std::uint32_t kFullAppearanceFlags = 0x28;
 constexpr int kMaxSkinToneIndex = 8;
 
@@ -181,7 +180,7 @@ bool QueuePatchAppearance(RE::Actor* theActor, bool bDoUpdateChargen, bool bDoUp
         LOG_ERROR("cannot patch appearance | Race is nullptr{}", params);
         return false;
     }
-    if (race->formID != kHumanRaceFormID) {
+    if (race->formID != GameContacts::kHumanRaceFormID) {
         LOG_DEBUG("cannot patch appearance | Race is not HumanRace | Race->formID [{}]{}",
                   FormIDToHexString(race->formID), params);
         return false;

@@ -175,8 +175,6 @@ namespace {
 
 constexpr std::uint32_t kDeletedFlag = 0x20;
 constexpr std::uint32_t kCrowdFlag = 1U << 21;
-constexpr std::uint32_t kCargoLinkRace = 0x00025739;
-constexpr std::uint32_t kNonHumanRace = 0x0000347D;
 constexpr std::uint32_t kAliasInstanceArrayType = 0x80;
 constexpr std::uint32_t kPromotedRefType = 0x84;
 constexpr float kAlwaysUpdateDistance = 20.0F;
@@ -199,7 +197,7 @@ std::uint32_t RaceFormIDOf(RE::Actor* actor) {
 }
 
 bool IsCargoLink(RE::Actor* actor, std::uint32_t raceFormID) {
-    return raceFormID == kCargoLinkRace && OutpostCargoLinkFaction != nullptr &&
+    return raceFormID == GameContacts::kAutopilotRaceFormID && OutpostCargoLinkFaction != nullptr &&
            actor->IsInFaction(OutpostCargoLinkFaction);
 }
 
@@ -301,7 +299,7 @@ bool MustAlwaysUpdateActor(RE::Actor* actor, float& distance, std::uint32_t& rac
         return true;
     }
     raceFormID = RaceFormIDOf(actor);
-    if (IsPlayerTeammate(actor, IsPlayerTeammateFuncAddress) && raceFormID != kCargoLinkRace) {
+    if (IsPlayerTeammate(actor, IsPlayerTeammateFuncAddress) && raceFormID != GameContacts::kAutopilotRaceFormID) {
         return true;
     }
     if (bEngineLoadOptimizerAIUpdateMustUpdateAliasedActors && actor->extraDataList != nullptr) {
@@ -342,7 +340,7 @@ AIUpdateVerdict GetActorUpdateVerdict(RE::Actor* actor, std::uint32_t expectedFo
     }
     if (bEngineLoadOptimizerAIUpdateSkipNonVisibleNonHuman) {
         const std::uint32_t race = raceFormID != 0 ? raceFormID : RaceFormIDOf(actor);
-        if (race != kNonHumanRace) {
+        if (race != GameContacts::kHumanRaceFormID) {
             if (IsCargoLink(actor, race)) {
                 return AIUpdateVerdict::kCanUpdate;
             }

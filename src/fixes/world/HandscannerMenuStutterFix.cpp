@@ -32,7 +32,6 @@ constexpr std::uint32_t kDeletedFlag = 0x20;
 constexpr std::uint32_t kCrowdFlag = 1U << 21;
 constexpr float kHighlightAngle = 42.0F;
 constexpr std::uint32_t kActivatorMarkerFormID = 0x0023CE76;
-constexpr std::uint32_t kSpaceshipKeywordFormID = 0x00249FB3;
 constexpr std::uint32_t kActivatorLinkType = 0x4D;
 constexpr std::size_t kMineHolderOffset = 0x158;
 constexpr std::size_t kLinkedFormOffset = 0x18;
@@ -62,7 +61,7 @@ RE::BGSKeyword* SpaceshipKeywordOrLookup() {
     if (SpaceshipKeyword != nullptr) {
         return SpaceshipKeyword;
     }
-    return reinterpret_cast<RE::BGSKeyword*>(RE::LookupFormByID(kSpaceshipKeywordFormID));
+    return reinterpret_cast<RE::BGSKeyword*>(RE::LookupFormByID(GameContacts::kSpaceshipKeywordFormID));
 }
 
 template <class T> T ReadAt(const void* object, std::size_t offset) {
