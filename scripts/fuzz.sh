@@ -21,7 +21,7 @@ build="$PWD/build/fuzz"
 mkdir -p "$build/findings"
 # The save reader's seeds are written by the simulated game's save writer.
 "$build/tests/fuzz/save_seeds" "$build/seeds-save_reader"
-for target in profile settings save_reader console_arguments; do
+for target in profile settings save_reader console_arguments plugin_list; do
     corpus="$build/corpus-$target"
     mkdir -p "$corpus"
     seeds="$PWD/tests/fuzz/corpus/$target"

@@ -6,9 +6,11 @@
 install_packages() {
     local name="$1"
     shift
-    local missing=() p
+    # One query for all of them: the installed ones are listed with their status.
+    local installed missing=() p
+    installed="$(dpkg-query -W -f='${Package} ${Status}\n' "$@" 2>/dev/null | grep " install ok installed$" || true)"
     for p in "$@"; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+        grep -q "^$p " <<<"$installed" || missing+=("$p")
     done
     if ((${#missing[@]})); then
         echo "$name: installing ${missing[*]}"

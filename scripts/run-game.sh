@@ -3,5 +3,7 @@
 # Arguments go to the runner (see --help).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-bash "$root/scripts/setup.sh" default >&2
+# Only what a session needs: the runner (with the simulated game and the host)
+# and the plugin.
+bash "$root/scripts/setup.sh" default korrelind-game Korrelind >&2
 exec "$root/build/default/platform/korrelind-game" "$@"

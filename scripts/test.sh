@@ -3,4 +3,5 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/setup.sh" default
-ctest --preset default
+# A preset's jobs would win over CTEST_PARALLEL_LEVEL, so the default is given here.
+ctest --preset default -j "${CTEST_PARALLEL_LEVEL:-8}"

@@ -75,4 +75,4 @@ cd "$root"
 # Now and then Wine fails to start a test program at all (it ends at once with
 # no output); such a test is run once more. A test that fails for a reason of
 # its own fails both times.
-ctest --preset windows --repeat until-pass:2
+ctest --preset windows -j "${CTEST_PARALLEL_LEVEL:-8}" --repeat until-pass:2

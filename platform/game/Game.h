@@ -55,6 +55,9 @@ void DefineCallSite(std::uint64_t id, std::uint32_t offset, std::uint64_t target
                     std::vector<std::uint8_t> trailing = {});
 // A native registration: 4C 8D 0D and the displacement to the function nativeId.
 void DefineNativeSite(std::uint64_t id, std::uint32_t offset, std::uint64_t nativeId);
+// A six-byte call through a pointer (FF 15 and a displacement to the pointer,
+// which the game keeps under pointerId in .data) to the game function targetId.
+void DefineIndirectCallSite(std::uint64_t id, std::uint32_t offset, std::uint64_t targetId, std::uint64_t pointerId);
 
 // A virtual table in .rdata with slotCount entries; a slot nobody implements
 // stops the game with a message naming it. Several areas may define the same
@@ -168,12 +171,23 @@ template <class T> std::uint64_t Arg(T value) {
 
 // ---- running the game's code ----
 
+// How often the game's code ran through its instructions: each decode of an
+// instruction (its address and length) is counted where the simulated image
+// reads it, so a site the game never reaches shows 0.
+void CountRun(std::uintptr_t address, std::size_t length);
+// The runs through any instruction that overlaps [address, address + length).
+std::uint64_t Runs(std::uintptr_t address, std::size_t length);
+// The game's code bytes at a site, read as the processor fetches them: counted
+// as a run through the instruction of that length there.
+const std::uint8_t* Fetch(std::uint64_t id, std::uint32_t offset, std::size_t length);
+
 // What a processor would do at a call site: decode the instruction there and,
 // when it is a relative call, call its target. Anything else at the site (the
 // call was written over with no-operation bytes) means no call happens, and
 // the result is the value-initialised R.
 template <class R, class... Args> R ExecuteCall(std::uintptr_t site, Args... args) {
     const auto* p = reinterpret_cast<const std::uint8_t*>(site);
+    CountRun(site, 5);
     if (p[0] != 0xE8) {
         if constexpr (std::is_void_v<R>) {
             return;
@@ -188,6 +202,41 @@ template <class R, class... Args> R ExecuteCall(std::uintptr_t site, Args... arg
 }
 template <class R, class... Args> R CallSite(std::uint64_t id, std::uint32_t offset, Args... args) {
     return ExecuteCall<R, Args...>(Address(id, offset), args...);
+}
+
+// The game runs into bytes that are no instruction it had there: it crashes.
+[[noreturn]] void StrayInstruction(std::uintptr_t address);
+
+// A six-byte call site: the game's own "call [rip + displacement]", or a
+// five-byte relative call written over it, after which the processor decodes
+// the sixth byte as the next instruction. Only a no-operation there lets the
+// code go on as it did; any other byte is the tail of the old instruction.
+template <class R, class... Args> R SixByteCallSite(std::uint64_t id, std::uint32_t offset, Args... args) {
+    const std::uintptr_t site = Address(id, offset);
+    const auto* p = reinterpret_cast<const std::uint8_t*>(site);
+    if (p[0] == 0xFF && p[1] == 0x15) {
+        CountRun(site, 6);
+        std::int32_t displacement;
+        std::memcpy(&displacement, p + 2, sizeof(displacement));
+        void* pointer;
+        std::memcpy(&pointer, reinterpret_cast<const void*>(site + 6 + static_cast<std::intptr_t>(displacement)),
+                    sizeof(pointer));
+        return reinterpret_cast<R (*)(Args...)>(pointer)(args...);
+    }
+    auto next = [&] {
+        CountRun(site + 5, 1);
+        if (p[5] != 0x90) {
+            StrayInstruction(site + 5);
+        }
+    };
+    if constexpr (std::is_void_v<R>) {
+        ExecuteCall<R, Args...>(site, args...);
+        next();
+    } else {
+        R result = ExecuteCall<R, Args...>(site, args...);
+        next();
+        return result;
+    }
 }
 // True when the site still holds a relative call.
 bool IsCall(std::uint64_t id, std::uint32_t offset);

@@ -68,6 +68,9 @@ constexpr std::uint64_t kCanBreakUpDeposit = 90001054;
 constexpr std::uint64_t kActorCollision = 90001055;
 constexpr std::uint64_t kPlanetTemperatureKeyword = 90001056;
 constexpr std::uint64_t kFillPlanetTemperatureText = 90001057;
+// The pointers in .data that the two six-byte calls go through.
+constexpr std::uint64_t kSheatheWeaponPointer = 90001058;
+constexpr std::uint64_t kIsDeadPointer = 90001059;
 
 // The actor virtual table and its two slots that the plugin replaces; the slot
 // implementations record their calls under these identifiers.

@@ -53,6 +53,9 @@ inline constexpr std::uint64_t kLinkedWorkshopId = 107578;
 void SetScannables(const std::vector<RE::TESObjectREFR*> refs);
 // Runs one update of the open hand scanner; the references highlighted in it.
 std::vector<RE::TESObjectREFR*> RunScannerUpdate();
+// The object under the scanner's crosshair (null: none): each update
+// highlights it through the highlight start.
+void SetAimedAt(RE::TESObjectREFR* ref);
 // Every highlight the game started, in order (reference, the scanned flag).
 std::vector<std::pair<RE::TESObjectREFR*, int>> Highlights();
 // Forgets the highlights started so far (a long run of updates).

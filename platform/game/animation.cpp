@@ -95,6 +95,7 @@ int UpdateActors(const std::vector<RE::Actor*>& actors) {
     // Unlocked: the slot is the game's code and may be the plugin's.
     using Slot = std::uint64_t (*)(RE::Actor*, std::uint64_t);
     for (const auto& [actor, data] : pass) {
+        CountRun(reinterpret_cast<std::uintptr_t>(&actor->vtable[kModifyUpdateDataSlot]), sizeof(void*));
         reinterpret_cast<Slot>(actor->vtable[kModifyUpdateDataSlot])(actor, reinterpret_cast<std::uint64_t>(data));
     }
     return static_cast<int>(pass.size());

@@ -28,7 +28,7 @@ float DistanceToPlayer(const RE::Actor* actor) {
 void CompanionWeaponCode(RE::Actor* follower) {
     Record(kCompanionCodeId, {Arg(follower)});
     const float value = WeaponFloat();
-    const auto* code = reinterpret_cast<const std::uint8_t*>(Address(kCompanionCodeId, kWeaponJumpOffset));
+    const auto* code = Fetch(kCompanionCodeId, kWeaponJumpOffset, 2);
     bool drawn = false;
     if (code[0] == 0x76 && !(value > 0.0F)) {
         // jbe taken: the sheathe path.

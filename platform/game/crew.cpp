@@ -46,7 +46,7 @@ std::uint64_t SayDialogueImpl(std::uint64_t a1, RE::TESObjectREFR* speaker, std:
 
 std::uint64_t CrewSayShipDialogue(const Line* line) {
     Record(kCrewDialogueId, {Arg(line)});
-    if (std::memcmp(reinterpret_cast<const void*>(Address(kCrewDialogueId, kIndirectCallOffset)), kIndirectCall,
+    if (std::memcmp(Fetch(kCrewDialogueId, kIndirectCallOffset, sizeof(kIndirectCall)), kIndirectCall,
                     sizeof(kIndirectCall)) == 0) {
         using Fn = std::uint64_t (*)(RE::TESObjectREFR*);
         reinterpret_cast<Fn>(Address(kIndirectCallTargetId))(line->speaker);

@@ -30,8 +30,7 @@ std::mutex g_updatesMutex;
 std::vector<NodeUpdate> g_firstPersonUpdates;
 
 bool StoresScale(std::uint32_t offset) {
-    return std::memcmp(reinterpret_cast<const void*>(Address(kPlayerNodeScaleId, offset)), kScaleStore,
-                       sizeof(kScaleStore)) == 0;
+    return std::memcmp(Fetch(kPlayerNodeScaleId, offset, sizeof(kScaleStore)), kScaleStore, sizeof(kScaleStore)) == 0;
 }
 
 std::uint64_t UpdateNode(std::uint64_t id, std::uint64_t node, std::uint64_t frame) {

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <set>
 #include <stdexcept>
 #include <unordered_map>
@@ -31,8 +32,9 @@ struct ObjectDef {
 struct SiteDef {
     std::uint32_t offset;
     std::vector<std::uint8_t> bytes;
-    enum class Kind { Bytes, Call, Native } kind = Kind::Bytes;
+    enum class Kind { Bytes, Call, Native, Indirect } kind = Kind::Bytes;
     std::uint64_t target = 0;
+    std::uint64_t pointer = 0; // an indirect call's pointer in .data
 };
 
 struct Registry {
@@ -156,6 +158,20 @@ void DefineNativeSite(std::uint64_t id, std::uint32_t offset, std::uint64_t nati
     DefineRecorder(nativeId);
 }
 
+void DefineIndirectCallSite(std::uint64_t id, std::uint32_t offset, std::uint64_t targetId, std::uint64_t pointerId) {
+    DefineObject(pointerId, sizeof(void*), Section::Data);
+    R().sites[id].push_back({offset, {0xFF, 0x15, 0, 0, 0, 0}, SiteDef::Kind::Indirect, targetId, pointerId});
+    DefineRecorder(targetId);
+}
+
+void StrayInstruction(std::uintptr_t address) {
+    char where[64];
+    std::snprintf(where, sizeof(where), "Starfield.exe + 0x%llX",
+                  static_cast<unsigned long long>(address - R().image.base));
+    Fatal(std::string("the game's code ran into bytes that are no instruction it had at ") + where +
+          " (the tail of an instruction written over): the game crashed");
+}
+
 void OnBoot(void (*fn)(), int phase) {
     R().onBoot.emplace_back(phase, fn);
 }
@@ -218,13 +234,51 @@ std::vector<std::uint8_t> ReadImage(std::uintptr_t address, std::size_t count) {
     return std::vector<std::uint8_t>(p, p + count);
 }
 
+namespace {
+struct RunCounts {
+    std::mutex mutex;
+    std::map<std::pair<std::uintptr_t, std::size_t>, std::uint64_t> runs;
+};
+RunCounts& Counts() {
+    static RunCounts counts;
+    return counts;
+}
+} // namespace
+
+void CountRun(std::uintptr_t address, std::size_t length) {
+    auto& c = Counts();
+    std::lock_guard lock(c.mutex);
+    ++c.runs[{address, length}];
+}
+
+std::uint64_t Runs(std::uintptr_t address, std::size_t length) {
+    auto& c = Counts();
+    std::lock_guard lock(c.mutex);
+    std::uint64_t total = 0;
+    // An instruction is at most 15 bytes long, so only those starting that far
+    // before the range can reach into it.
+    const std::uintptr_t from = address >= 15 ? address - 15 : 0;
+    for (auto it = c.runs.lower_bound({from, 0}); it != c.runs.end() && it->first.first < address + length; ++it) {
+        if (it->first.first + it->first.second > address) {
+            total += it->second;
+        }
+    }
+    return total;
+}
+
+const std::uint8_t* Fetch(std::uint64_t id, std::uint32_t offset, std::size_t length) {
+    const auto address = Address(id, offset);
+    CountRun(address, length);
+    return reinterpret_cast<const std::uint8_t*>(address);
+}
+
 bool IsCall(std::uint64_t id, std::uint32_t offset) {
-    return *reinterpret_cast<const std::uint8_t*>(Address(id, offset)) == 0xE8;
+    return *Fetch(id, offset, 5) == 0xE8;
 }
 
 std::uintptr_t NativeTarget(std::uint64_t id, std::uint32_t offset) {
     const auto site = Address(id, offset);
-    const auto* p = reinterpret_cast<const std::uint8_t*>(site);
+    const auto* p = Fetch(id, offset, 7);
     if (p[0] != 0x4C || p[1] != 0x8D || p[2] != 0x0D) {
         return 0;
     }
@@ -381,7 +435,15 @@ void Boot(const BootOptions& options) {
         for (const auto& site : sites) {
             std::uint8_t* p = base + textOffsets[id] + site.offset;
             std::memcpy(p, site.bytes.data(), site.bytes.size());
-            if (site.kind != SiteDef::Kind::Bytes) {
+            if (site.kind == SiteDef::Kind::Indirect) {
+                const auto cell = r.addresses[site.pointer];
+                const auto distance = static_cast<std::intptr_t>(cell) -
+                                      static_cast<std::intptr_t>(reinterpret_cast<std::uintptr_t>(p) + 6);
+                const auto displacement = static_cast<std::int32_t>(distance);
+                std::memcpy(p + 2, &displacement, sizeof(displacement));
+                const auto target = r.addresses[site.target];
+                std::memcpy(reinterpret_cast<void*>(cell), &target, sizeof(target));
+            } else if (site.kind != SiteDef::Kind::Bytes) {
                 const std::size_t end = site.kind == SiteDef::Kind::Call ? 5 : 7;
                 const auto distance = static_cast<std::intptr_t>(r.addresses[site.target]) -
                                       static_cast<std::intptr_t>(reinterpret_cast<std::uintptr_t>(p) + end);

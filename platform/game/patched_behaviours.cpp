@@ -4,6 +4,7 @@
 
 #include "Game.h"
 #include "InstallSites.h"
+#include "PatchedBehaviours.h"
 
 #include <cstdint>
 #include <cstring>
@@ -11,8 +12,8 @@
 
 namespace {
 
-const std::uint8_t* Code(std::uint64_t id, std::uint32_t offset) {
-    return reinterpret_cast<const std::uint8_t*>(game::Address(id, offset));
+const std::uint8_t* Code(std::uint64_t id, std::uint32_t offset, std::size_t length) {
+    return game::Fetch(id, offset, length);
 }
 
 std::uint32_t Imm32(const std::uint8_t* p) {
@@ -35,7 +36,7 @@ std::uint8_t ResultByte(const std::uint8_t* p, std::uint8_t registerValue) {
 // there: mov al, dil takes the furniture's own answer.
 std::uint8_t CanUseFurnitureInZeroG(std::uint8_t furnitureAllowsZeroG) {
     game::Record(102975, {furnitureAllowsZeroG});
-    return ResultByte(Code(102975, 0x78), furnitureAllowsZeroG);
+    return ResultByte(Code(102975, 0x78, 3), furnitureAllowsZeroG);
 }
 
 // Creates a script array of the given size when the size check lets it: the
@@ -43,7 +44,7 @@ std::uint8_t CanUseFurnitureInZeroG(std::uint8_t furnitureAllowsZeroG) {
 // game accepts.
 bool CreateScriptArray(std::uint64_t vm, std::uint32_t size) {
     game::Record(197894, {vm, size});
-    const std::uint8_t* p = Code(197894, 0x217);
+    const std::uint8_t* p = Code(197894, 0x217, 8);
     if (p[0] != 0x81 || p[1] != 0xFA) {
         return false;
     }
@@ -62,7 +63,7 @@ bool CreateScriptArray(std::uint64_t vm, std::uint32_t size) {
 // game's answer, whether creations are installed.
 std::uint8_t AreCreationsInstalled(std::uint8_t creationsInstalled) {
     game::Record(85097, {creationsInstalled});
-    return ResultByte(Code(85097, 0x83), creationsInstalled);
+    return ResultByte(Code(85097, 0x83, 2), creationsInstalled);
 }
 
 // The heaviest loot the ship's cargo takes: the call at the site limits it to
@@ -98,11 +99,11 @@ std::uint32_t CalcPlotRouteResult(std::uint32_t failedCheck) {
     game::Record(173763, {failedCheck});
     switch (failedCheck) {
     case 1:
-        return MovedConstant(Code(173763, 0x9F6));
+        return MovedConstant(Code(173763, 0x9F6, 6));
     case 2:
-        return MovedConstant(Code(173763, 0x751));
+        return MovedConstant(Code(173763, 0x751, 6));
     case 3:
-        return MovedConstant(Code(173763, 0x6E6));
+        return MovedConstant(Code(173763, 0x6E6, 5));
     default:
         return 0;
     }
@@ -118,3 +119,37 @@ GAME_AREA(PatchedBehaviours) {
     game::DefineFunction(game::sites::kShipCargoCapacity, &ShipCargoCapacity);
     game::DefineFunction(173763, &CalcPlotRouteResult);
 }
+
+namespace game::world_code {
+
+namespace {
+template <class F> F* Entry(std::uint64_t id) {
+    return reinterpret_cast<F*>(game::Address(id));
+}
+} // namespace
+
+bool UseFurniture(bool zeroGravity, bool madeForZeroGravity) {
+    if (!zeroGravity) {
+        return true;
+    }
+    return Entry<std::uint8_t(std::uint8_t)>(102975)(madeForZeroGravity ? 1 : 0) != 0;
+}
+
+bool ScriptCreatesArray(std::uint32_t size) {
+    return Entry<bool(std::uint64_t, std::uint32_t)>(197894)(0, size);
+}
+
+bool WriteSaveMarkedModded(bool creationsInstalled) {
+    return Entry<std::uint8_t(std::uint8_t)>(85097)(creationsInstalled ? 1 : 0) != 0;
+}
+
+bool LootIntoCargo(std::uint32_t capacity, std::uint32_t held, std::uint32_t weight) {
+    const std::uint64_t limit = Entry<std::uint32_t(std::uint32_t)>(173895)(capacity);
+    return static_cast<std::uint64_t>(held) + weight <= limit;
+}
+
+std::uint32_t PlotGravJumpRoute(std::uint32_t failedCheck) {
+    return Entry<std::uint32_t(std::uint32_t)>(173763)(failedCheck);
+}
+
+} // namespace game::world_code

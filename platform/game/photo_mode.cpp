@@ -257,7 +257,7 @@ void Open() {
     // The game's weapon code puts the listed actors' weapons away.
     for (auto* ref : admitted) {
         if (ref->formType == RE::kACHR) {
-            CallSite<void>(kWeaponCodeId, kSheatheSite, static_cast<RE::Actor*>(ref));
+            SixByteCallSite<void>(kWeaponCodeId, kSheatheSite, static_cast<RE::Actor*>(ref));
         }
     }
     ShowCharacter();

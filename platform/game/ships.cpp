@@ -93,7 +93,7 @@ std::uint8_t GameItemTest(RE::TESObjectREFR* item) {
 
 // mov al, imm8 at the switch: its constant says whether misc items go to the cargo.
 bool TransferOn() {
-    const auto* p = reinterpret_cast<const std::uint8_t*>(Address(kExitItemMoverId, kTransferSwitchOffset));
+    const auto* p = Fetch(kExitItemMoverId, kTransferSwitchOffset, 2);
     return p[0] == 0xB0 && p[1] == 0x01;
 }
 

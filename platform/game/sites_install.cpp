@@ -94,7 +94,7 @@ GAME_AREA(InstallSites) {
     DefineCallSite(1721639, 0xB7, kCanBePhotoModeActor);
     DefineCallSite(1721640, 0x13, kCanBePhotoModeActor);
     DefineCallSite(1536857, 0xB2, kCanBePhotoModeActor);
-    DefineCallSite(152677, 0x1C1C, kSheatheWeapon, {0x00});
+    DefineIndirectCallSite(152677, 0x1C1C, kSheatheWeapon, kSheatheWeaponPointer);
     DefineCallSite(1536857, 0x1B, kApplyPhotoModeActorExpressionOverride);
     DefineCallSite(1536857, 0x3D, kApplyPhotoModeActorExpressionOverride);
     DefineCallSite(1536857, 0xBE, kApplyPhotoModeActorExpressionOverride);
@@ -119,7 +119,7 @@ GAME_AREA(InstallSites) {
     DefineBytes(85994, 0x4E, {0xB0, 0x01});
     DefineCallSite(154167, 0x116, kActorHighProcessNearPlayer);
     DefineCallSite(128489, 0x120, kActorHighProcessNearPlayer);
-    DefineCallSite(151140, 0x3B3, kIsDead, {0x00});
+    DefineIndirectCallSite(151140, 0x3B3, kIsDead, kIsDeadPointer);
     DefineCallSite(152566, 0x41, kActorHighProcessUpdate);
     DefineCallSite(138064, 0x29, kHighlightAllScannableObjects);
     DefineCallSite(138074, 0x15, kHighlightsAndAllowsScanningObject);

@@ -42,7 +42,9 @@ std::uint64_t GameVisibility(RE::Actor* actor) {
 
 std::uint64_t AskActor(RE::Actor* actor) {
     using Slot = std::uint64_t (*)(RE::Actor*);
-    return reinterpret_cast<Slot>(VTable(sites::kActorVTable)[sites::kGetDesiredSpacesuitVisibilitySlot])(actor);
+    void** table = VTable(sites::kActorVTable);
+    CountRun(reinterpret_cast<std::uintptr_t>(&table[sites::kGetDesiredSpacesuitVisibilitySlot]), sizeof(void*));
+    return reinterpret_cast<Slot>(table[sites::kGetDesiredSpacesuitVisibilitySlot])(actor);
 }
 
 // Puts the first unworn entry holding the object on, then the game asks the

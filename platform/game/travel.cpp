@@ -340,7 +340,7 @@ void SurfaceMapConfirm(std::uint32_t handle) {
 // "mov al, imm8" its constant.
 bool PermissionTest01(std::uint8_t gameAnswer) {
     Record(kPermissionTest01Id, {gameAnswer});
-    const auto* p = reinterpret_cast<const std::uint8_t*>(Address(kPermissionTest01Id, 0x1A0));
+    const auto* p = Fetch(kPermissionTest01Id, 0x1A0, 3);
     if (p[0] == 0x40 && p[1] == 0x8A && p[2] == 0xC7) {
         return gameAnswer != 0;
     }
@@ -351,7 +351,7 @@ bool PermissionTest01(std::uint8_t gameAnswer) {
 // puts a constant there first.
 bool PermissionTest02(std::uint8_t gameAnswer) {
     Record(kPermissionTest02Id, {gameAnswer});
-    const auto* p = reinterpret_cast<const std::uint8_t*>(Address(kPermissionTest02Id, 0x95D));
+    const auto* p = Fetch(kPermissionTest02Id, 0x95D, 4);
     if (p[0] == 0x41 && p[1] == 0x0F && p[2] == 0xB6 && p[3] == 0xC5) {
         return gameAnswer != 0;
     }
@@ -377,6 +377,7 @@ int EncumbranceCheck(RE::PlayerCharacter* player) {
     while (at < 8) {
         const auto* p = reinterpret_cast<const std::uint8_t*>(start + at);
         if (p[0] == 0x48 && p[1] == 0x8B && p[2] == 0xCF) {
+            CountRun(start + at, 3);
             rcx = player;
             at += 3;
         } else if (p[0] == 0xE8 && at + 5 <= 8) {
@@ -385,6 +386,7 @@ int EncumbranceCheck(RE::PlayerCharacter* player) {
             }
             at += 5;
         } else if (p[0] == 0x90) {
+            CountRun(start + at, 1);
             at += 1;
         } else {
             return 2;

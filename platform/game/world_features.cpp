@@ -77,6 +77,7 @@ struct State {
     std::vector<RE::TESObjectREFR*> nearPlayerRan;
     std::vector<game::ai::HighProcessUpdate> updates;
     std::vector<RE::TESObjectREFR*> scannables;
+    RE::TESObjectREFR* aimedAt = nullptr;
     std::vector<std::pair<RE::TESObjectREFR*, int>> highlights;
     std::map<const RE::TESObjectREFR*, bool> scannable;
     std::vector<std::string> played;
@@ -159,7 +160,7 @@ bool GameIsDead(RE::Actor* actor, bool flag) {
 std::uint64_t AIUpdateLoop(std::vector<RE::Actor*>* updated) {
     game::Record(game::ai::kAIUpdateLoopId);
     for (auto* actor : HighActors()) {
-        if (!game::CallSite<bool>(game::ai::kAIUpdateLoopId, 0x3B3, actor, false)) {
+        if (!game::SixByteCallSite<bool>(game::ai::kAIUpdateLoopId, 0x3B3, actor, false)) {
             updated->push_back(actor);
         }
     }
@@ -217,6 +218,16 @@ void ScannerUpdate(std::uint64_t scanner) {
     game::CallSite<void>(game::scanning::kScannerUpdateId, 0x29, scanner);
     using Fn = void (*)(std::uint64_t);
     reinterpret_cast<Fn>(game::Address(game::scanning::kHighlightPassId))(scanner);
+    // The object under the scanner's crosshair is highlighted on its own.
+    RE::TESObjectREFR* aimed = nullptr;
+    {
+        std::lock_guard lock(game::WorldMutex());
+        aimed = S().aimedAt;
+    }
+    if (aimed != nullptr) {
+        using Start = void (*)(std::uint64_t, RE::TESObjectREFR*, char);
+        reinterpret_cast<Start>(game::Address(game::scanning::kHighlightStartId))(scanner, aimed, 0);
+    }
 }
 
 bool GameIsScannable(RE::TESObjectREFR* ref) {
@@ -287,7 +298,7 @@ bool GameCanBreakUpDeposit(RE::TESFlora* deposit, RE::TESObjectWEAP** weapon) {
 // leaves the deposit; the patched cmp bl, bl; jnz never leaves it.
 bool BreakUpDeposit(RE::TESFlora* deposit, RE::TESObjectWEAP* weapon) {
     game::Record(game::deposits::kBreakUpDepositId, {game::Arg(deposit), game::Arg(weapon)});
-    const auto* p = game::At<const std::uint8_t>(game::deposits::kBreakUpDepositId, 0xB9C);
+    const auto* p = game::Fetch(game::deposits::kBreakUpDepositId, 0xB9C, 11);
     const bool leavesNonCutters = p[0] == 0x45 && p[1] == 0x33 && p[5] == 0x0F && p[6] == 0x84;
     bool cutter = false;
     {
@@ -389,6 +400,11 @@ std::vector<RE::TESObjectREFR*> RunScannerUpdate() {
         refs.push_back(S().highlights[i].first);
     }
     return refs;
+}
+
+void SetAimedAt(RE::TESObjectREFR* ref) {
+    std::lock_guard lock(WorldMutex());
+    S().aimedAt = ref;
 }
 
 std::vector<std::pair<RE::TESObjectREFR*, int>> Highlights() {

@@ -14,6 +14,10 @@ namespace runner {
 // an overriding plugin. After boot, before the plugin loads.
 std::string SetUpSaveGames();
 
+// Why the save (a name with or without ".sfs") cannot be selected: empty when
+// the save folder has it. After SetUpSaveGames.
+std::string MissingSave(const std::string& name);
+
 // Selects the save (a name with or without ".sfs") in the load menu, loads it,
 // confirms a box the game shows, and prints what the game did.
 void SelectSave(const std::string& name);

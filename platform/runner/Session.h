@@ -34,5 +34,8 @@ struct SessionOptions {
 };
 
 void RunSession(const SessionOptions& options);
+// Takes note of the console's command entries before the plugin loads, so the
+// session can tell the entries the plugin wrote.
+void RememberConsoleEntries();
 
 } // namespace runner

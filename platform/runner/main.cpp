@@ -10,6 +10,7 @@
 #include "Session.h"
 #include "sites_table.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,6 +43,7 @@ struct Args {
     std::vector<runner::Happening> happenings;
     bool help = false;
     bool allOn = false;
+    bool settingsLog = true;
     std::string error;
 };
 
@@ -57,7 +59,7 @@ usage: korrelind-game [options]
   --plugin PATH    the plugin module to load (default: the one built beside
                    this program)
   --console LINE   types LINE into the game's console after the first frame
-                   (repeatable, typed in order), e.g. --console "SetTempRef 1"
+                   (repeatable, typed in order), e.g. --console "player.SetScale 2"
   --script-console LINE
                    a script runs LINE as a console command after the first
                    frame, with the console closed (repeatable)
@@ -108,12 +110,54 @@ usage: korrelind-game [options]
                    Korrelind.ini before the load (the compatibility mode,
                    which holds one hook back, and the debugging and logger
                    keys stay off)
+  --no-settings-log
+                   leaves the settings log (the 182 lines from "reloaded
+                   settings >>>>>" to "<<<<< reloaded settings") out of the
+                   printed plugin log; the log file keeps it
   --help           this text
 
 Exit status: 0 when the host kept the plugin and the game ended normally,
-1 when the plugin was dropped, 2 for a usage error or a game folder that
-cannot be written.
+1 when the plugin was dropped, 2 for a mistake found before the game starts:
+an option the runner does not know or a value it cannot use, a --menu name
+that is no menu of the game, a --select-save name with no save, a --plugin
+file that does not exist, a game folder that cannot be written or whose save
+folder or Plugins.txt is a link that leads nowhere, or an --all-on that could
+not write the settings file.
 )";
+
+// The game's menus by the names its interface opens them with.
+const char* const kMenus[] = {
+    "BarterMenu",     "BSMissionMenu",      "Console",    "ContainerMenu",  "CursorMenu",          "DataMenu",
+    "DialogueMenu",   "EndGameCreditsMenu", "FaderMenu",  "FavoritesMenu",  "GalaxyStarMapMenu",   "HUDMenu",
+    "InventoryMenu",  "LoadingMenu",        "MainMenu",   "MessageBoxMenu", "MonocleMenu",         "PauseMenu",
+    "PhotoModeMenu",  "PlayBinkMenu",       "PowersMenu", "SkillsMenu",     "SpaceshipEditorMenu", "StatusMenu",
+    "SurfaceMapMenu", "TakeoffMenu",
+};
+
+std::string MenuNames() {
+    std::string text;
+    for (const char* name : kMenus) {
+        text += (text.empty() ? "" : ", ") + std::string(name);
+    }
+    return text;
+}
+
+// The first name of a menu path that is no menu of the game; empty when all are.
+std::string UnknownMenu(const std::string& path) {
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const auto slash = path.find('/', start);
+        const std::string name = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (std::find(std::begin(kMenus), std::end(kMenus), name) == std::end(kMenus)) {
+            return name;
+        }
+        if (slash == std::string::npos) {
+            break;
+        }
+        start = slash + 1;
+    }
+    return {};
+}
 
 Args Parse(int argc, char** argv) {
     Args a;
@@ -165,6 +209,8 @@ Args Parse(int argc, char** argv) {
                 const std::string path = v;
                 if (path.empty() || path.front() == '/' || path.back() == '/' || path.find("//") != std::string::npos) {
                     a.error = "--menu takes a menu name or a path of names, as DataMenu/InventoryMenu";
+                } else if (const std::string unknown = UnknownMenu(path); !unknown.empty()) {
+                    a.error = "--menu: " + unknown + " is not a menu of the game (" + MenuNames() + ")";
                 } else {
                     a.menus.push_back(path);
                 }
@@ -197,6 +243,8 @@ Args Parse(int argc, char** argv) {
             }
         } else if (arg == "--all-on") {
             a.allOn = true;
+        } else if (arg == "--no-settings-log") {
+            a.settingsLog = false;
         } else if (arg == "--plugin") {
             if (const char* v = value("--plugin")) {
                 a.plugin = v;
@@ -289,15 +337,38 @@ std::string PlaceSettings(const std::filesystem::path& gameDir, const char* argv
     return text;
 }
 
-void PrintFile(const std::filesystem::path& path) {
+// The log is read as bytes and each line printed once with this system's own
+// line end: the log's CR LF, written as it stands through the text-mode
+// output, would end every line in CR CR LF on Windows.
+void PrintLog(const std::filesystem::path& path, bool settingsLog) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         std::cout << "  (the plugin wrote no log file at " << path.string() << " in this run)\n";
         return;
     }
     std::string line;
+    bool inSettingsLog = false;
+    int leftOut = 0;
+    auto sayLeftOut = [&] {
+        std::cout << "  (" << leftOut << " lines of the settings log left out: --no-settings-log)\n";
+        leftOut = 0;
+    };
     while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (!settingsLog && (inSettingsLog || line.find("] reloaded settings >>>>>") != std::string::npos)) {
+            inSettingsLog = line.find("] <<<<< reloaded settings") == std::string::npos;
+            ++leftOut;
+            if (!inSettingsLog) {
+                sayLeftOut();
+            }
+            continue;
+        }
         std::cout << "  " << line << "\n";
+    }
+    if (leftOut != 0) {
+        sayLeftOut();
     }
 }
 
@@ -333,19 +404,50 @@ std::string UnwritableFolder(const std::filesystem::path& gameDir) {
     return {};
 }
 
-// Every fix and option on, written over the game folder's settings file.
-void SwitchEverythingOn(const std::filesystem::path& gameDir) {
+// Where the game keeps its saves and its plugin list, a link that leads
+// nowhere (to nothing, or round in a loop) at any step of the path: the first
+// such path with the reason, empty when there is none. The game writes there
+// before the plugin looks, and would end on the first write.
+std::string BrokenLink(const std::filesystem::path& gameDir) {
+    const std::filesystem::path paths[] = {gameDir / "Documents" / "My Games" / "Starfield" / "Saves",
+                                           gameDir / "AppData" / "Local" / "Starfield" / "Plugins.txt"};
+    for (const auto& full : paths) {
+        std::filesystem::path path = gameDir;
+        for (const auto& part : full.lexically_relative(gameDir)) {
+            path /= part;
+            std::error_code ec;
+            if (std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::symlink) {
+                continue;
+            }
+            const auto target = std::filesystem::status(path, ec);
+            if (ec || target.type() == std::filesystem::file_type::not_found) {
+                return path.string() + ": " + (ec ? ec.message() : std::string("a link to nothing"));
+            }
+        }
+    }
+    return {};
+}
+
+// Every fix and option on, written over the game folder's settings file; the
+// reason when it could not be written, else empty.
+std::string SwitchEverythingOn(const std::filesystem::path& gameDir) {
     const auto path = gameDir / "Data" / "SFSE" / "Plugins" / "Korrelind.ini";
     std::string text;
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        return path.string() + " is a folder";
+    }
     if (std::ifstream in(path, std::ios::binary); in) {
         std::ostringstream content;
         content << in.rdbuf();
         text = content.str();
     }
-    std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << runner::AllOnSettings(text);
-    std::cout << "  --all-on:    every fix and option switched on in Data/SFSE/Plugins/Korrelind.ini\n";
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!(out << runner::AllOnSettings(text) << std::flush)) {
+        return "cannot write " + path.string();
+    }
+    return {};
 }
 
 std::string EventUsage() {
@@ -382,10 +484,17 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!args.error.empty()) {
-        std::cerr << "korrelind-game: " << args.error << "\n\n" << kUsage << EventUsage() << SceneUsage();
+        std::cerr << "korrelind-game: " << args.error << "; see --help\n";
         return 2;
     }
-    const std::string pluginPath = args.plugin.empty() ? DefaultPluginPath(argv[0]) : args.plugin;
+    // Absolute, since the game runs in its own folder.
+    const std::string pluginPath =
+        args.plugin.empty() ? DefaultPluginPath(argv[0]) : std::filesystem::absolute(args.plugin).string();
+    if (std::error_code exists; !std::filesystem::is_regular_file(pluginPath, exists)) {
+        std::cerr << "korrelind-game: no plugin module at " << pluginPath
+                  << (args.plugin.empty() ? " (build it first)" : " (--plugin)") << "\n";
+        return 2;
+    }
 
     std::error_code ec;
     std::filesystem::create_directories(args.gameDir, ec);
@@ -399,6 +508,10 @@ int main(int argc, char** argv) {
         std::cerr << "korrelind-game: the game folder cannot be written: " << unwritable << "\n";
         return 2;
     }
+    if (const std::string broken = BrokenLink(gameDir); !broken.empty()) {
+        std::cerr << "korrelind-game: the game folder holds a link that leads nowhere: " << broken << "\n";
+        return 2;
+    }
     // The log shown at the end is this run's: one left by an earlier run goes
     // first (the plugin would truncate it at its start anyway).
     std::filesystem::remove(LogFile(gameDir), ec);
@@ -408,24 +521,39 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    std::cout << "Korrelind in the simulated Starfield 1.14.74.0\n";
-    std::cout << "  game folder: " << gameDir.string() << "\n";
-    std::cout << "  plugin:      " << pluginPath << "\n";
-    std::cout << "  settings:    " << PlaceSettings(gameDir, argv[0]) << "\n";
-
+    const std::string settings = PlaceSettings(gameDir, argv[0]);
     if (args.allOn) {
-        SwitchEverythingOn(gameDir);
+        if (const std::string failed = SwitchEverythingOn(gameDir); !failed.empty()) {
+            std::cerr << "korrelind-game: --all-on could not switch the options on: " << failed << "\n";
+            return 2;
+        }
     }
 
     kwin::SetMessageBoxEcho(false);
     game::BootOptions boot;
     boot.gameDir = gameDir;
     game::Boot(boot);
+    const std::string saves = runner::SetUpSaveGames();
+    if (!args.selectSave.empty()) {
+        if (const std::string missing = runner::MissingSave(args.selectSave); !missing.empty()) {
+            std::cerr << "korrelind-game: --select-save: " << missing << "\n";
+            return 2;
+        }
+    }
+
+    std::cout << "Korrelind in the simulated Starfield 1.14.74.0\n";
+    std::cout << "  game folder: " << gameDir.string() << "\n";
+    std::cout << "  plugin:      " << pluginPath << "\n";
+    std::cout << "  settings:    " << settings << "\n";
+    if (args.allOn) {
+        std::cout << "  --all-on:    every fix and option switched on in Data/SFSE/Plugins/Korrelind.ini\n";
+    }
     std::cout << "  game image:  Starfield.exe at 0x" << std::hex << game::Image().base << std::dec << " ("
               << game::Image().size / 1024 << " KiB)\n";
-    std::cout << "  saves:       " << runner::SetUpSaveGames() << "\n";
+    std::cout << "  saves:       " << saves << "\n";
 
     const auto sitesBefore = runner::ReadInstallSites();
+    runner::RememberConsoleEntries();
     const host::PluginModule plugin = host::OpenPlugin(pluginPath);
     host::Configure({});
     const host::LoadReport report = host::Load(plugin);
@@ -454,7 +582,7 @@ int main(int argc, char** argv) {
     std::cout << "  " << changed << " sites changed\n";
 
     Section("plugin log");
-    PrintFile(LogFile(gameDir));
+    PrintLog(LogFile(gameDir), args.settingsLog);
 
     Section("message boxes");
     const auto boxes = kwin::MessageBoxes();

@@ -91,7 +91,24 @@ std::string Plain(const std::string& text) {
     return out;
 }
 
+std::string SaveBaseName(const std::string& name) {
+    return name.size() > 4 && name.compare(name.size() - 4, 4, ".sfs") == 0 ? name.substr(0, name.size() - 4) : name;
+}
+
 } // namespace
+
+std::string MissingSave(const std::string& name) {
+    const std::string file = SaveBaseName(name) + ".sfs";
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(saves::SaveFolder() / file, ec)) {
+        return {};
+    }
+    std::string names;
+    for (const auto& save : kDefaultSaves) {
+        names += (names.empty() ? "" : ", ") + std::string(save.name);
+    }
+    return "no save " + file + " in " + saves::SaveFolder().string() + " (the default saves: " + names + ")";
+}
 
 std::string SetUpSaveGames() {
     SetUpLoadOrder();
@@ -115,8 +132,7 @@ std::string SetUpSaveGames() {
 
 void SelectSave(const std::string& name) {
     std::cout << "\n== load menu ==\n";
-    const std::string wanted =
-        name.size() > 4 && name.compare(name.size() - 4, 4, ".sfs") == 0 ? name.substr(0, name.size() - 4) : name;
+    const std::string wanted = SaveBaseName(name);
     std::cout << "  saves:";
     for (auto* entry : sl::ListSaveFolder()) {
         std::cout << " " << (entry->fileName != nullptr ? entry->fileName : "(unnamed)");
@@ -169,6 +185,10 @@ void PrintReports(const std::filesystem::path& gameDir) {
         std::ifstream in(file, std::ios::binary);
         std::string line;
         while (std::getline(in, line)) {
+            // Each line once with this system's line end, whatever the file's.
+            if (!line.empty() && line.back() == '\r') {
+                line.pop_back();
+            }
             std::cout << "    " << line << "\n";
         }
         any = true;

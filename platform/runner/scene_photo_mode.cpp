@@ -36,10 +36,16 @@ struct Person {
     RE::Actor* actor = nullptr;
 };
 
-std::string Hex(std::uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof(text), "0x%08X", value);
-    return text;
+// The two actor flags the photo-mode fix sets while photo mode holds a
+// companion: bit 27 of the word at 0xF8 set, bit 26 of the word at 0x208 clear.
+std::string PhotoModeMarks(const RE::Actor* actor) {
+    const bool f8 = (actor->flags0F8 & 0x8000000u) != 0;
+    const bool clear208 = (actor->flags208 & 0x4000000u) == 0;
+    const char* state = f8 && clear208     ? "held by photo mode"
+                        : !f8 && !clear208 ? "not held by photo mode"
+                                           : "half held";
+    return std::string(state) + " (bit 27 at 0xF8 " + (f8 ? "set" : "clear") + ", bit 26 at 0x208 " +
+           (clear208 ? "clear" : "set") + ")";
 }
 
 std::string NameOf(const std::vector<Person>& people, const RE::TESObjectREFR* ref) {
@@ -107,9 +113,8 @@ void PlayPhotoMode(std::ostream& out) {
     }
     out << "\n";
     for (const auto& person : people) {
-        out << "  " << person.name << ": flags 0xF8 " << Hex(person.actor->flags0F8) << ", 0x208 "
-            << Hex(person.actor->flags208) << ", weapon " << (actors::WeaponState(person.actor) != 0 ? "drawn" : "away")
-            << "\n";
+        out << "  " << person.name << ": " << PhotoModeMarks(person.actor) << ", weapon "
+            << (actors::WeaponState(person.actor) != 0 ? "drawn" : "away") << "\n";
     }
     out << "  Player: weapon " << (actors::WeaponState(world::Player()) != 0 ? "drawn" : "away") << "\n";
 
@@ -131,8 +136,7 @@ void PlayPhotoMode(std::ostream& out) {
     out << "  eye evaluations that ran in 3 frames with the menu open: " << whileOpen << "\n";
     out << "  eye evaluations that ran in 1 frame after it closed: " << afterClose << "\n";
     for (const auto& person : people) {
-        out << "  after close " << person.name << ": flags 0xF8 " << Hex(person.actor->flags0F8) << ", 0x208 "
-            << Hex(person.actor->flags208) << "\n";
+        out << "  after close " << person.name << ": " << PhotoModeMarks(person.actor) << "\n";
     }
 }
 

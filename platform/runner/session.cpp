@@ -24,6 +24,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <thread>
 
 namespace runner {
@@ -37,15 +38,41 @@ struct ConsoleRecord {
 
 struct FrameRecord {
     int frames = 0;
-    int withPeriodicSteps = 0;
-    int heldByGuard = 0;
-    int withoutDriver = 0;
-    std::uint64_t clockReads = 0;
+    // The game's runs through its per-frame call during the frames.
+    std::uint64_t callRuns = 0;
 };
 
-bool InGameCode(std::uintptr_t address) {
-    const auto& image = game::Image();
-    return address >= image.text && address < image.text + image.textSize;
+// The console's command entries as the game had them before the plugin loaded.
+std::map<const void*, std::vector<std::uint8_t>>& EntriesBeforeLoad() {
+    static std::map<const void*, std::vector<std::uint8_t>> entries;
+    return entries;
+}
+
+std::vector<std::uint8_t> EntryBytes(const RE::Script::SCRIPT_FUNCTION* entry) {
+    const auto* p = reinterpret_cast<const std::uint8_t*>(entry);
+    return std::vector<std::uint8_t>(p, p + sizeof(*entry));
+}
+
+// Whose handler ran: the plugin's when the entry the console found is one
+// the plugin wrote (it differs from the game's entry before the load).
+std::string HandlerOwner(const game::console::Run& run) {
+    namespace console = game::console;
+    auto* entries = console::Entries(run.table);
+    const std::size_t count = console::Count(run.table);
+    for (std::size_t i = 0; entries != nullptr && i < count; ++i) {
+        const auto& entry = entries[i];
+        if (reinterpret_cast<std::uintptr_t>(entry.executeFunction) != run.executeFunction ||
+            entry.functionName == nullptr || run.functionName != entry.functionName) {
+            continue;
+        }
+        const auto before = EntriesBeforeLoad().find(&entry);
+        if (before == EntriesBeforeLoad().end()) {
+            return "a handler of an entry the game did not have before the load";
+        }
+        return before->second == EntryBytes(&entry) ? "the game's own handler"
+                                                    : "the plugin's handler (the plugin wrote the entry)";
+    }
+    return "a handler of no entry of the console's tables";
 }
 
 std::string SiteText(std::uintptr_t address) {
@@ -93,8 +120,7 @@ void PrintConsole(const std::vector<ConsoleRecord>& records) {
         std::cout << "  > " << r.line << "\n";
         if (r.run.found && r.run.executeFunction != 0) {
             std::cout << "    ran " << r.run.functionName
-                      << (r.run.shortName.empty() ? "" : " (" + r.run.shortName + ")") << ": "
-                      << (InGameCode(r.run.executeFunction) ? "the game's own handler" : "the plugin's handler")
+                      << (r.run.shortName.empty() ? "" : " (" + r.run.shortName + ")") << ": " << HandlerOwner(r.run)
                       << ", which answered " << (r.run.result ? "true" : "false") << "\n";
         }
         for (const auto& printed : r.run.printed) {
@@ -117,12 +143,8 @@ void PrintFrames(const FrameRecord& f, float scaleBefore) {
     std::cout << "  the game's node update ran " << game::Calls(frames::kUpdateFirstPersonNodeId) << " times\n";
     std::printf("  first-person node scale: %f before the frames, %f after\n", static_cast<double>(scaleBefore),
                 static_cast<double>(frames::FirstPersonNode()->scale));
-    std::cout << "  the plugin read the game's clock " << f.clockReads << " times: " << f.withPeriodicSteps
-              << " frames ran the periodic steps, " << f.heldByGuard << " were held still by the runtime guard";
-    if (f.withoutDriver != 0) {
-        std::cout << ", " << f.withoutDriver << " never reached the plugin";
-    }
-    std::cout << "\n";
+    std::cout << "  the game's code ran through that call " << f.callRuns << " times in the " << f.frames
+              << " frames\n";
 }
 
 struct ScriptRecord {
@@ -139,7 +161,11 @@ void PrintScriptLines(const std::vector<ScriptRecord>& records) {
     for (const auto& r : records) {
         std::cout << "  script> " << r.line << "\n";
         if (r.run.printed.empty()) {
-            std::cout << "    nothing printed: the echo's print answered " << r.echoResult << "\n";
+            std::cout << "    nothing printed: the line was dropped before the console showed it (its print call "
+                         "answered "
+                      << r.echoResult
+                      << " without printing); with bDisableBackgroundConsoleCallLogging on, a script's console "
+                         "lines are dropped while the console and the main menu are closed\n";
         }
         for (const auto& printed : r.run.printed) {
             std::cout << "    | " << printed << "\n";
@@ -185,9 +211,18 @@ void PrintStalledQuests(const std::vector<StalledQuest>& stalled) {
             continue;
         }
         const auto result = game::scripts::LatentResult(q.stackID);
-        std::printf("stopped (0x%04X at 0x114); its waiting script %s\n", q.quest->stage,
-                    result && result->type == RE::BSScript::Variable::kBool && result->value.b ? "received true"
-                                                                                               : "is still waiting");
+        const char* script = result && result->type == RE::BSScript::Variable::kBool && result->value.b
+                                 ? "received true"
+                                 : "is still waiting";
+        if (q.quest->stage == 0x0400) {
+            std::printf("stopped by the plugin's watchdog (the quest's word at 0x114 holds 0x0400, which the "
+                        "watchdog writes when it ends a start-up); its waiting script %s\n",
+                        script);
+        } else {
+            std::printf("no longer initialising (the quest's word at 0x114 holds 0x%04X, not the watchdog's "
+                        "0x0400); its waiting script %s\n",
+                        q.quest->stage, script);
+        }
     }
 }
 
@@ -249,6 +284,16 @@ void TellOfEndedGame() {
 }
 
 } // namespace
+
+void RememberConsoleEntries() {
+    namespace console = game::console;
+    for (const auto table : {console::Table::Console, console::Table::Script}) {
+        auto* entries = console::Entries(table);
+        for (std::size_t i = 0; entries != nullptr && i < console::Count(table); ++i) {
+            EntriesBeforeLoad()[&entries[i]] = EntryBytes(&entries[i]);
+        }
+    }
+}
 
 void RunSession(const SessionOptions& options) {
     std::cout << "\n== session ==\n";
@@ -314,14 +359,11 @@ void RunSession(const SessionOptions& options) {
                 Happen(happening, frame, std::cout);
             }
         }
-        const auto before = game::ClockReads();
+        const auto frameCall = game::Address(game::frames::kPlayerNodeScaleId, game::frames::kFirstPersonCall);
+        const auto before = game::Runs(frameCall, 5);
         game::frames::RunFrame();
-        const auto reads = game::ClockReads() - before;
         ++record.frames;
-        record.clockReads += reads;
-        record.withPeriodicSteps += reads >= 4 ? 1 : 0;
-        record.heldByGuard += reads > 0 && reads < 4 ? 1 : 0;
-        record.withoutDriver += reads == 0 ? 1 : 0;
+        record.callRuns += game::Runs(frameCall, 5) - before;
         if (frame == 0) {
             for (const auto& line : options.consoleLines) {
                 console.push_back({line, game::console::Type(line)});

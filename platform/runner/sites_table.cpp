@@ -89,6 +89,75 @@ const char* const kInstallGates[] = {
     "bUseAnyWeaponInHandscannerDisableForcedWeaponStateChange",
 };
 
+// The option that gates the part of the install pass that changed a site.
+std::string FixOf(const game::sites::InstallSite& site) {
+    struct SiteGate {
+        int block;
+        std::uint64_t id; // 0: every other site of the block
+        const char* gate;
+    };
+    static const SiteGate kGates[] = {
+        {1, 0, "bFixPapyrusIsInDialogueWithPlayer"},
+        {2, 0, "bFixPapyrusUnequipAll"},
+        {3, 0, "bFixSetScalePlayer"},
+        {4, 1536857, "bFixPhotoModeFacialExpression"},
+        {4, 0, "bFixPhotoModeFacialExpression or bPhotoModeActorsAllowNonCompanions"},
+        {5, 0, "bFixPlayerFacialExpression, bFixFlashlightUnEquip or bFixNPCHeadtrackingAndMakeup"},
+        {6, 0, "bFixMenuActorSpacesuit"},
+        {7, 0, "bDisableFastTravelRestrictions"},
+        {8, 0, "bDisableBackgroundConsoleCallLogging"},
+        {9, 0, "bCompanionDrawSheatheWeaponAfterPlayerDelay"},
+        {10, 0, "bTestFixInfiniteQuestInitialization"},
+        {11, 0, "bFixCompanionFacialExpression or bFixCompanionSpacesuitAutoEquip"},
+        {12, 0, "bRecalculateLocationLevelAlways"},
+        {13, 0, "bEyeContactNPCHello"},
+        {14, 0, "bCanUseAnyFurnitureInZeroG"},
+        {15, 0, "bKeepVanillaSpaceshipDecoration"},
+        {16, 151140, "bEngineLoadOptimizerAIUpdatePatch"},
+        {16, 138064, "bEngineLoadOptimizerHandscannerMenuStutterFix"},
+        {16, 138074, "bEngineLoadOptimizerHandscannerMenuStutterFix"},
+        {16, 137854, "bEngineLoadOptimizerHandscannerMenuStutterFix"},
+        {16, 0, "bEngineLoadOptimizerActorBackgroundProcessPatches"},
+        {17, 0, "bUseAnyWeaponInHandscanner"},
+        {18, 0, "bUseAnyWeaponInHandscannerDisableForcedWeaponStateChange"},
+        {19, 0, "bPapyrusArrayNoLimit"},
+        {20, 0, "bSilentMenusFeature or bSelectiveHandscannerMenuSoundsClose"},
+        {21, 0, "bDataMenuShowGameDateAndPlanetTimescale"},
+        {22, 0, "bAcrylicMessageBoxMenu"},
+        {23, 0, "bDisableSaveModMark"},
+        {24, 0, "bRestoreModsUninstalledWarning"},
+        {25, 0, "bNoSpaceshipLootCargoLimit"},
+        {26, 0, "bNoGravJumpLimit"},
+        {27, 0, "bFixDialogueFacialExpression"},
+        {28, 0, "bFixSpaceshipCombatCrewDialogueCoolDown"},
+        {29, 84811, "bLoadingScreenOptions"},
+        {29, 84731, "bLoadingScreenOptions"},
+        {29, 166621, "bLoadingScreenOptions"},
+        {29, 166633, "bLoadingScreenOptions"},
+        {29, 139571, "bLoadingScreenOptionsSeamlessFastTravelFromHandscannerMenuInLoadedArea"},
+        {29, 143146, "bLoadingScreenOptionsSeamlessFastTravelFromSurfaceMapMenuInLoadedArea"},
+        {29, 141379, "bLoadingScreenOptionsInstantFadeBackAfterDataMenuClose"},
+        {29, 0, "bLoadingScreenOptionsSeamlessFastTravelNotifyAboutDistantLocation"},
+        {30, 0, "bGetGameSettingConsoleFunctionBoolFix"},
+        {31, 0, "bFixPhotoModeEyeTracking"},
+        {32, 0, "bFixHandscannerMenuUnscannedPlanetResources"},
+        {33, 0, "bBreakUpDepositsWithAnyWeapon"},
+        {34, 0, "bFixFootIK"},
+        {35, 0, "bFixCameraActorCollision"},
+        {36, 0, "bShowPlanetTemperatureInGalaxyStarMapMenu"},
+    };
+    // The frame driver's call serves every fix with a per-frame step.
+    if (site.block == 3 && site.id == 153799 && site.offset == 0x4C5) {
+        return "the frame driver (any fix with a per-frame step)";
+    }
+    for (const auto& gate : kGates) {
+        if (gate.block == site.block && (gate.id == 0 || gate.id == site.id)) {
+            return gate.gate;
+        }
+    }
+    return "?";
+}
+
 bool EndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
@@ -121,7 +190,9 @@ std::vector<std::vector<std::uint8_t>> ReadInstallSites() {
 int PrintChangedSites(const std::vector<std::vector<std::uint8_t>>& before, std::ostream& out) {
     const auto& sites = game::sites::InstallSites();
     int changed = 0;
-    out << "  block  kind        site                       before                            after\n";
+    out << "  block  kind        site                       runs  before                            after                    "
+           "         "
+           "fix (the option that gates it)\n";
     for (std::size_t i = 0; i < sites.size() && i < before.size(); ++i) {
         const auto& site = sites[i];
         const auto now = game::ReadImage(SiteAddress(site), site.length);
@@ -132,8 +203,9 @@ int PrintChangedSites(const std::vector<std::vector<std::uint8_t>>& before, std:
         std::ostringstream where;
         where << "Starfield.exe + 0x" << std::uppercase << std::hex << (SiteAddress(site) - game::Image().base);
         out << "  " << std::setw(5) << site.block << "  " << std::left << std::setw(10)
-            << game::sites::KindName(site.kind) << "  " << std::setw(25) << where.str() << "  " << std::setw(32)
-            << Hex(before[i]) << "  " << Hex(now) << std::right << "\n";
+            << game::sites::KindName(site.kind) << "  " << std::setw(25) << where.str() << "  " << std::right
+            << std::setw(4) << game::Runs(SiteAddress(site), site.length) << "  " << std::left << std::setw(32)
+            << Hex(before[i]) << "  " << std::setw(32) << Hex(now) << "  " << FixOf(site) << std::right << "\n";
     }
     return changed;
 }

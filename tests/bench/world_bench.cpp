@@ -111,7 +111,7 @@ void SetActors(std::size_t count) {
 void BM_WorldAIUpdateLoop(benchmark::State& state) {
     const bool withPlugin = state.range(0) != 0;
     SetActors(static_cast<std::size_t>(state.range(1)));
-    const GameCode code({{ai::kAIUpdateLoopId, 0x3B3, sites::kIsDead, {0x00}}}, withPlugin, state);
+    const GameCode code({{ai::kAIUpdateLoopId, 0x3B3, sites::kIsDead, {0x90}}}, withPlugin, state);
     std::size_t updated = 0;
     for (auto _ : state) {
         updated += ai::RunAIUpdate().size();

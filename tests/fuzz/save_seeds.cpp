@@ -5,11 +5,13 @@
 
 #include "SaveFiles.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -55,5 +57,31 @@ int main(int argc, char** argv) {
     std::string magic = good;
     magic[3] = 'X';
     Write(folder, "bcpx", magic);
+    std::string overLimit = good;
+    Put64(overLimit, 32, (1ULL << 30) + 1);
+    Write(folder, "over-the-limit", overLimit);
+    // A header whose chunk count (2^30 chunks of one byte) needs a size table
+    // of gigabytes.
+    std::string countOverflow = good;
+    Put64(countOverflow, 32, 1ULL << 30);
+    Put64(countOverflow, 48, 1);
+    Write(folder, "chunk-count-overflow", countOverflow);
+    // Stored sizes of 0, and sizes that together run past the file's end.
+    auto table = [](const std::vector<std::uint32_t>& sizes, std::size_t fileSize) {
+        game::saves::SaveFile file;
+        file.uncompressedDataSize = sizes.size() * 4096;
+        file.sizeUncompressedChunks = 4096;
+        file.paddingSize = 1;
+        file.chunkSizes = sizes;
+        std::string bytes = file.Bytes();
+        bytes.resize(std::max(bytes.size(), fileSize), '\x5A');
+        return bytes;
+    };
+    Write(folder, "stored-size-zero", table(std::vector<std::uint32_t>(64, 0), 1024));
+    Write(folder, "sizes-past-the-end", table(std::vector<std::uint32_t>(64, 200), 4096));
+    Write(folder, "garbage-chunks", table(std::vector<std::uint32_t>(16, 500), 8192));
+    // The marker file taken by a folder (the target's "s_d!" ending).
+    Write(folder, "marker-taken", good + "s_d!");
+    Write(folder, "marker-taken-one-stream", MakeSave(data, 1024, Streams::OneAcrossAllChunks).Bytes() + "s_d!");
     return 0;
 }

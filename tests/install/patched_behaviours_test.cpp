@@ -1,8 +1,22 @@
-// The options that are byte patches alone change what the game does.
+// The options that are byte patches alone change what the game does when its
+// world does what runs the patched code.
 
 #include "InstallSupport.h"
+#include "ActorState.h"
+#include "HandscannerWeapon.h"
+#include "PatchedBehaviours.h"
+#include "Ui.h"
+#include "WinServices.h"
+#include "World.h"
+#include "WorldFeatures.h"
+#include "KWinControl.h"
+
+#include <cstring>
 
 #include <functional>
+#include <set>
+#include <string>
+#include <vector>
 #include <limits>
 
 namespace {
@@ -14,9 +28,7 @@ struct Option {
     std::uint64_t patched;
 };
 
-template <class R, class... A> R Game(std::uint64_t id, A... args) {
-    return reinterpret_cast<R (*)(A...)>(game::Address(id))(args...);
-}
+namespace code = game::world_code;
 
 std::ostream& operator<<(std::ostream& out, const Option& o) {
     return out << o.gate;
@@ -36,31 +48,158 @@ TEST_P(ByteOption, ChangesTheGamesBehaviour) {
 INSTANTIATE_TEST_SUITE_P(
     Options, ByteOption,
     testing::Values(
-        // furniture not made for zero gravity
-        Option{"bCanUseAnyFurnitureInZeroG", [] { return Game<std::uint8_t>(102975, std::uint8_t{0}); }, 0, 1},
-        // script arrays at the game's limit of 128, one past it, and far past
-        // any limit: the game takes only the first, the option every size
+        // the player sits on furniture not made for zero gravity, in zero gravity
+        Option{"bCanUseAnyFurnitureInZeroG", [] { return std::uint64_t{code::UseFurniture(true, false)}; }, 0, 1},
+        // scripts create arrays at the game's limit of 128, one past it, and
+        // far past any limit: the game makes only the first, the option every size
         Option{"bPapyrusArrayNoLimit",
                [] {
-                   std::uint64_t taken = 0;
+                   std::uint64_t made = 0;
                    for (const std::uint32_t size : {128u, 129u, 100'000u, std::numeric_limits<std::uint32_t>::max()}) {
-                       taken = taken << 1 | std::uint64_t{Game<bool>(197894, std::uint64_t{0}, size)};
+                       made = made << 1 | std::uint64_t{code::ScriptCreatesArray(size)};
                    }
-                   return taken;
+                   return made;
                },
                0b1000, 0b1111},
-        // a save while creations are installed: its mod mark
-        Option{"bDisableSaveModMark", [] { return Game<std::uint8_t>(85097, std::uint8_t{1}); }, 1, 0},
-        // loot into a ship of capacity 1000
-        Option{"bNoSpaceshipLootCargoLimit", [] { return Game<std::uint32_t>(173895, std::uint32_t{1000}); }, 1000,
-               std::numeric_limits<std::uint32_t>::max()},
-        // a grav-jump route failing each of the three checks: one result code each
+        // the game writes a save while creations are installed: its mod mark
+        Option{"bDisableSaveModMark", [] { return std::uint64_t{code::WriteSaveMarkedModded(true)}; }, 1, 0},
+        // loot of 500 into a hold of 1000 that holds 900, and loot that fits
+        Option{"bNoSpaceshipLootCargoLimit",
+               [] {
+                   return std::uint64_t{code::LootIntoCargo(1000, 900, 500)} << 1 |
+                          std::uint64_t{code::LootIntoCargo(1000, 400, 500)};
+               },
+               0b01, 0b11},
+        // the star map plots routes that fail each of the three checks, and one
+        // that passes them: one result code each
         Option{"bNoGravJumpLimit",
                [] {
-                   return (std::uint64_t{Game<std::uint32_t>(173763, 1u)} << 16) |
-                          (std::uint64_t{Game<std::uint32_t>(173763, 2u)} << 8) | Game<std::uint32_t>(173763, 3u);
+                   return (std::uint64_t{code::PlotGravJumpRoute(1)} << 24) |
+                          (std::uint64_t{code::PlotGravJumpRoute(2)} << 16) |
+                          (std::uint64_t{code::PlotGravJumpRoute(3)} << 8) | code::PlotGravJumpRoute(0);
                },
-               0x010302, 0}),
+               0x01030200, 0}),
     [](const auto& info) { return std::string(info.param.gate); });
+
+} // namespace
+
+namespace game::monocle {
+void PrintTo(const ScannerUse& u, std::ostream* out) {
+    *out << "{opened " << u.opened << ", state open " << u.stateOpen << ", drew " << u.drew << ", fired " << u.fired
+         << ", stayed open " << u.stayedOpen << ", state closed " << u.stateClosed << "}";
+}
+} // namespace game::monocle
+
+namespace {
+
+namespace monocle = game::monocle;
+
+void WriteCode(std::uintptr_t site, const std::vector<std::uint8_t>& bytes) {
+    auto* at = reinterpret_cast<void*>(site);
+    DWORD old = 0;
+    ASSERT_TRUE(VirtualProtect(at, bytes.size(), PAGE_EXECUTE_READWRITE, &old));
+    std::memcpy(at, bytes.data(), bytes.size());
+    VirtualProtect(at, bytes.size(), old, &old);
+}
+
+struct ScannerCase {
+    const char* name;
+    std::set<std::string> gates;
+    bool cutter;
+    monocle::ScannerUse use; // opened, state open, drew, fired, stayed open, state closed
+};
+
+const ScannerCase kScannerCases[] = {
+    // the game puts a rifle away for the scanner, lets it neither be drawn nor
+    // fire there, and gives it back after
+    {"RifleWithTheGame", {}, false, {true, 0, false, false, true, 3}},
+    // the cutter is the game's own scanner weapon: drawn into its scanning state
+    {"CutterWithTheGame", {}, true, {true, 0, true, true, true, 3}},
+    // any weapon: the rifle is still put away at first, then drawn and fired
+    {"RifleWithAnyWeapon", {"bUseAnyWeaponInHandscanner"}, false, {true, 0, true, true, true, 3}},
+    // and without the forced change it stays drawn throughout
+    {"RifleWithAnyWeaponAndNoForcedChange",
+     {"bUseAnyWeaponInHandscanner", "bUseAnyWeaponInHandscannerDisableForcedWeaponStateChange"},
+     false,
+     {true, 3, true, true, true, 3}},
+    // the forced change's option alone is no option: the game's behaviour
+    {"NoForcedChangeAlone",
+     {"bUseAnyWeaponInHandscannerDisableForcedWeaponStateChange"},
+     false,
+     {true, 0, false, false, true, 3}},
+};
+
+class HandscannerWeapon : public installtest::InstallFixture, public testing::WithParamInterface<ScannerCase> {};
+
+TEST_P(HandscannerWeapon, TheScannerWithADrawnWeapon) {
+    const auto& c = GetParam();
+    UseGates(c.gates);
+    Boot();
+    ASSERT_EQ(Load().outcome, host::Outcome::Loaded);
+    monocle::SetPlayerHoldsCutter(c.cutter);
+    game::actors::SetWeaponState(game::world::Player(), 3);
+    EXPECT_EQ(monocle::UseScanner(), c.use);
+    EXPECT_FALSE(game::ui::IsOpen("MonocleMenu"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HandscannerWeapon, testing::ValuesIn(kScannerCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The state check's limit is the fifth byte of its instruction: a weapon
+// state above it keeps the scanner shut even when the weapon tests are gone.
+class ScannerLimit : public installtest::InstallFixture {};
+
+TEST_F(ScannerLimit, TheScannersStateLimitIsTheByteTheOptionWrites) {
+    UseGates({"bUseAnyWeaponInHandscanner", "bUseAnyWeaponInHandscannerDisableForcedWeaponStateChange"});
+    Boot();
+    ASSERT_EQ(Load().outcome, host::Outcome::Loaded);
+    WriteCode(game::Address(139661, 0x87), {0x02});
+    game::actors::SetWeaponState(game::world::Player(), 3);
+    const auto use = monocle::UseScanner();
+    EXPECT_FALSE(use.opened);
+    EXPECT_EQ(use.stateClosed, 3u);
+}
+
+// The six-byte call of the AI update's dead test: the game's own call through
+// its pointer, or the plugin's five-byte call and the no-operation after it.
+class SixByteCall : public installtest::InstallFixture {
+  protected:
+    void HighActor() {
+        auto* actor = game::world::CreateActor(0x00900001, game::world::CreateNPC(0x00901001));
+        actor->parentCell = game::world::Player()->parentCell;
+        game::world::SetHighActorHandles({game::world::HandleOf(actor)});
+    }
+    static std::uint64_t TailRuns() { return game::Runs(game::Address(151140, 0x3B8), 1); }
+};
+using SixByteCallDeathTest = SixByteCall;
+
+TEST_F(SixByteCall, TheGamesOwnCallReachesItsDeadTestThroughThePointer) {
+    UseGates({});
+    Boot();
+    ASSERT_EQ(Load().outcome, host::Outcome::Loaded);
+    HighActor();
+    EXPECT_EQ(game::ai::RunAIUpdate().size(), 1u);
+    EXPECT_EQ(game::Calls(game::sites::kIsDead), 1);
+    EXPECT_EQ(TailRuns(), 1u); // one run through the six bytes as one instruction
+}
+
+TEST_F(SixByteCall, AfterThePluginsCallTheGameRunsTheNoOperation) {
+    UseGates(installtest::AllOn());
+    Boot();
+    ASSERT_EQ(Load().outcome, host::Outcome::Loaded);
+    HighActor();
+    game::ai::RunAIUpdate();
+    EXPECT_EQ(game::Calls(game::sites::kIsDead), 0);
+    EXPECT_EQ(TailRuns(), 1u); // the no-operation after the call
+}
+
+TEST_F(SixByteCallDeathTest, TheOldInstructionsTailCrashesTheGame) {
+    UseGates(installtest::AllOn());
+    Boot();
+    kwin::FailVirtualProtectAt(reinterpret_cast<void*>(game::Address(151140, 0x3B8)));
+    ASSERT_EQ(Load().outcome, host::Outcome::Loaded);
+    HighActor();
+    EXPECT_DEATH(game::ai::RunAIUpdate(), "no instruction it had at Starfield.exe \\+ 0x");
+}
 
 } // namespace

@@ -8,6 +8,13 @@
 
 #include "KWinControl.h"
 
+#include <filesystem>
+#include <functional>
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 using List = std::vector<std::string>;
@@ -45,18 +52,57 @@ TEST_F(PluginList, ReadsActiveAndInactiveNamesInFileOrder) {
     }
 }
 
-TEST_F(PluginList, AListThatCannotBeReadIsEmpty) {
+TEST_F(PluginList, AMissingListIsAListOfNoPlugins) {
     SkipLines();
-    EXPECT_TRUE(GetPluginsTxtPlugins(true, true).empty());
+    bool readable = false;
+    EXPECT_TRUE(GetPluginsTxtPlugins(true, true, &readable).empty());
+    EXPECT_TRUE(readable);
     EXPECT_TRUE(HasPart(NewLines(), "[error] [GetPluginsTxtPlugins] std::filesystem::file_size error for path ["));
 
-    std::filesystem::create_directories(game::saves::PluginsTxtPath());
-    EXPECT_TRUE(GetPluginsTxtPlugins(true, true).empty());
-    EXPECT_FALSE(NewLines().empty());
-
     kwin::SetFolders("", "");
-    EXPECT_TRUE(GetPluginsTxtPlugins(true, true).empty());
+    EXPECT_TRUE(GetPluginsTxtPlugins(true, true, &readable).empty());
+    EXPECT_FALSE(readable);
     EXPECT_TRUE(Has(NewLines(), "[error] [GetPluginsTxtPlugins] couldn't get path to CSIDL_MYDOCUMENTS"));
+}
+
+// Whatever stands in the list's place, the reader says it could not read it,
+// and returns at once (a FIFO without a writer would hold an open forever).
+TEST_F(PluginList, AListThatCannotBeReadIsSaidToBeUnreadable) {
+    const auto path = game::saves::PluginsTxtPath();
+    std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"a folder", [&] { std::filesystem::create_directories(path); }},
+    };
+#if !defined(_WIN32)
+    cases.emplace_back("a FIFO", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); });
+    cases.emplace_back("a dangling link", [&] { std::filesystem::create_symlink(path.parent_path() / "gone", path); });
+    cases.emplace_back("a link loop", [&] { std::filesystem::create_symlink(path, path); });
+#endif
+    for (const auto& [name, make] : cases) {
+        SCOPED_TRACE(name);
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+        std::filesystem::create_directories(path.parent_path());
+        make();
+        SkipLines();
+        bool readable = true;
+        EXPECT_TRUE(GetPluginsTxtPlugins(true, true, &readable).empty());
+        EXPECT_FALSE(readable);
+        EXPECT_TRUE(HasPart(NewLines(), "[error] [GetPluginsTxtPlugins] "));
+    }
+}
+
+TEST_F(PluginList, OnlyTheFirstFourMebibytesAreRead) {
+    const std::string head = "*First.esm\n#";
+    std::string content = head + std::string(SaveGameCode::kMaxPluginsTxtSize - head.size() - 6, 'x');
+    content += "\n*Cut.esm\n*Beyond.esm\n";
+    game::saves::WritePluginsTxt(content);
+    SkipLines();
+    bool readable = false;
+    // The list is cut where the limit falls, in the middle of a name.
+    EXPECT_EQ(GetPluginsTxtPlugins(true, true, &readable), (List{"First.esm", "Cut."}));
+    EXPECT_TRUE(readable);
+    EXPECT_TRUE(HasPart(NewLines(), "] holds [" + std::to_string(content.size()) + "] bytes: only the first [" +
+                                        std::to_string(SaveGameCode::kMaxPluginsTxtSize) + "] are read"));
 }
 
 TEST(OfficialMasters, AreTheGamesTenMasterFiles) {

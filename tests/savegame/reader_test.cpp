@@ -8,6 +8,7 @@
 
 #include "KWinControl.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -198,6 +199,20 @@ struct Hostile {
     std::string line;
 };
 
+// A header and size table as the game writes them, followed by the given
+// bytes in place of the chunks.
+std::string Table(std::uint64_t dataSize, std::uint64_t chunkSize, const std::vector<std::uint32_t>& sizes,
+                  std::size_t fileSize) {
+    SaveFile file;
+    file.uncompressedDataSize = dataSize;
+    file.sizeUncompressedChunks = chunkSize;
+    file.paddingSize = 1;
+    file.chunkSizes = sizes;
+    std::string bytes = file.Bytes();
+    bytes.resize(std::max(bytes.size(), fileSize), '\x5A');
+    return bytes;
+}
+
 TEST_F(SaveReader, HostileFilesEndAtOnceWithoutLargeAllocations) {
     const std::string good = MakeSave(SaveData({"MyMod.esm"}), 4096, Streams::OnePerChunk).Bytes();
     auto with = [&](std::size_t at, std::uint64_t value) {
@@ -212,6 +227,14 @@ TEST_F(SaveReader, HostileFilesEndAtOnceWithoutLargeAllocations) {
     magic[3] = 'X';
     std::string lz4 = good;
     lz4.replace(68, 4, "LZ4 ");
+    // A million chunks that claim to hold nothing.
+    const std::string zeroSizes =
+        Table(1'000'000ULL * 64, 64, std::vector<std::uint32_t>(1'000'000, 0), 4'000'072 + 1024);
+    // Sizes that each fit the file but together run past its end.
+    const std::string pastEnd = Table(4096ULL * 1024, 4096, std::vector<std::uint32_t>(1024, 1000), 64 * 1024);
+    // Garbage of 1 MB behind a header claiming 1 GiB in chunks of 1 MiB.
+    const std::string garbage =
+        Table(SaveGameCode::kMaxUncompressedDataSize, 1 << 20, std::vector<std::uint32_t>(1024, 1000), 1 << 20);
 
     const std::string e = "[error] [GetReadSaveGame] ";
     const std::vector<Hostile> files = {
@@ -227,6 +250,10 @@ TEST_F(SaveReader, HostileFilesEndAtOnceWithoutLargeAllocations) {
         {"not zlib", lz4, e + "sLib is not ZIP  | it is [LZ4 ]"},
         {"more data than the limit", with(32, SaveGameCode::kMaxUncompressedDataSize + 1),
          e + "uncompressedDataSize [1073741825] is above the limit of [1073741824] bytes"},
+        {"a million chunks of stored size 0", zeroSizes, e + "the stored size of chunk (0) is 0"},
+        {"chunk sizes that sum past the end", pastEnd,
+         e + "chunk (61) of [1000] bytes at [65168] ends past the end of the file [65536]"},
+        {"1 MB of garbage claiming 1 GiB", garbage, e + "SaveGame->rawStringData is empty"},
     };
     for (const auto& file : files) {
         SCOPED_TRACE(file.name);
@@ -240,26 +267,49 @@ TEST_F(SaveReader, HostileFilesEndAtOnceWithoutLargeAllocations) {
         EXPECT_FALSE(read);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
         EXPECT_LT(largest, 64u * 1024u);
-        EXPECT_TRUE(HasPart(NewLines(), file.line)) << file.line;
+        const auto lines = NewLines();
+        EXPECT_TRUE(HasPart(lines, file.line)) << file.line;
+        // One error line, and the reader's lines do not grow with the file's claims.
+        EXPECT_EQ(
+            std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("[error]", 0) == 0; }),
+            1);
+        EXPECT_LE(lines.size(), 24u);
         EXPECT_TRUE(save.rawStringData.empty());
         EXPECT_TRUE(save.PluginNames.empty());
     }
 }
 
-TEST_F(SaveReader, AChunkSizePastTheFileReadsOnlyWhatTheFileHolds) {
+TEST_F(SaveReader, AChunkSizePastTheFileIsRefusedBeforeAnythingIsRead) {
     SaveFile file = MakeSave(SaveData({"Starfield.esm", "MyMod.esm"}), 1 << 20, Streams::OnePerChunk);
-    // Rounded up in 32 bits this size would wrap to 0 and read nothing.
+    // Rounded up in 32 bits this size would wrap to 0.
     file.chunkSizes[0] = 0xFFFFFFF1;
     const std::string bytes = file.Bytes();
     StarfieldSaveGame save;
     WriteSave("Huge.sfs", bytes);
+    SkipLines();
     ktest::allocations::Watch();
     const bool read = GetReadSaveGame("Huge.sfs", &save);
     const std::size_t largest = ktest::allocations::Stop();
-    ASSERT_TRUE(read);
-    EXPECT_EQ(save.PluginNames, (std::vector<std::string>{"Starfield.esm", "MyMod.esm"}));
-    EXPECT_EQ(save.compressedChunkSizesWithPadding, std::vector<std::uint64_t>{0x100000000ULL});
+    EXPECT_FALSE(read);
+    EXPECT_TRUE(HasPart(NewLines(), "[error] [GetReadSaveGame] chunk (0) of [4294967281] bytes at ["));
+    EXPECT_FALSE(HasPart(NewLines(), "reading compressed chunk"));
+    EXPECT_TRUE(save.compressedChunkSizes.empty());
     EXPECT_LT(largest, 64u * 1024u);
+}
+
+// The limit is a limit, not a refusal of the largest saves: a header at it is
+// read, its data capped there.
+TEST_F(SaveReader, AHeaderAtTheLimitIsRead) {
+    const std::string data = SaveData({"Starfield.esm", "MyMod.esm"});
+    SaveFile file = MakeSave(data, 1 << 20, Streams::OnePerChunk);
+    file.uncompressedDataSize = SaveGameCode::kMaxUncompressedDataSize;
+    file.sizeUncompressedChunks = SaveGameCode::kMaxUncompressedDataSize;
+    StarfieldSaveGame save;
+    ASSERT_TRUE(Read("AtLimit.sfs", file.Bytes(), save));
+    EXPECT_EQ(save.PluginNames, (std::vector<std::string>{"Starfield.esm", "MyMod.esm"}));
+    EXPECT_EQ(save.rawStringData, data);
+    EXPECT_EQ(save.iChunkCount, 1);
+    EXPECT_EQ(save.header.uncompressedDataSize, SaveGameCode::kMaxUncompressedDataSize);
 }
 
 TEST_F(SaveReader, DataBeyondTheHeadersSizeIsNotInflated) {

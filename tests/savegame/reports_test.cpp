@@ -5,11 +5,16 @@
 #include "Console.h"
 #include "LoadOrderWorld.h"
 #include "SaveFixture.h"
+#include "SaveFiles.h"
+#include "SaveLoad.h"
+#include "../core_runtime/RuntimeFixture.h"
 
 #include "Helpers/Descriptions.h"
 #include "fixes/savegame/DeepScan.h"
 #include "fixes/savegame/DumpPluginFormData.h"
 #include "fixes/savegame/LoadOrderData.h"
+
+#include <gmock/gmock.h>
 
 #include <filesystem>
 #include <fstream>
@@ -337,6 +342,109 @@ TEST_F(Reports, TheFormDataReportNamesEachFormsFiles) {
                                     "file : " +
                                     path}));
     EXPECT_EQ(ktest::FormMapLockCalls(), std::make_pair(1, 1));
+}
+
+} // namespace
+
+namespace {
+
+// Both reports as a player asks for them: their keys on, the game's data
+// loaded, then a save loaded from the load menu.
+class ReportsThroughTheGame : public ktest::Runtime {
+  protected:
+    // The report files of Data\SFSE by prefix, their text with "\r" dropped;
+    // each is moved aside once read, so the next read sees only new ones.
+    std::vector<std::string> TakeReports(const std::string& prefix) const {
+        const auto folder = gameDir_ / "Data" / "SFSE";
+        std::vector<std::filesystem::path> found;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (entry.path().filename().string().rfind(prefix, 0) == 0) {
+                found.push_back(entry.path());
+            }
+        }
+        std::vector<std::string> texts;
+        std::filesystem::create_directories(folder / "read");
+        for (const auto& path : found) {
+            std::ifstream in(path, std::ios::binary);
+            std::stringstream text;
+            text << in.rdbuf();
+            std::string body = text.str();
+            body.erase(std::remove(body.begin(), body.end(), '\r'), body.end());
+            texts.push_back(body);
+            in.close();
+            std::filesystem::rename(path, folder / "read" / path.filename());
+        }
+        return texts;
+    }
+};
+
+TEST_F(ReportsThroughTheGame, TheDataLoadAndASaveLoadEachWriteBothReports) {
+    Load({{"bDeepScanLoadOrderOnGameDataLoad", "1"},
+          {"bDumpPluginFormDataOnGameDataLoad", "1"},
+          {"bDeepScanLoadOrderOnGameLoadEvent", "1"},
+          {"bDumpPluginFormDataOnGameLoadEvent", "1"}});
+    game::console::ClearLines();
+    game::formmap::SetModIndexCounter(3);
+    auto* starfield = MakeFile("Starfield.esm", 0, 0, 0, 0x81, "Bethesda", {}, 1.0f, 3);
+    auto* mod = MakeFile("MyMod.esm", 0x01, 0, 0, 0x1, "Modder", {starfield}, 1.0f, 2);
+    auto* armor = MakeForm(0x10, RE::kARMO, 0, starfield, starfield);
+    auto* keyword = MakeForm(0x11, RE::kKYWD, 1, starfield, mod);
+    auto* own = MakeForm(0x01000800, RE::kKYWD, 1, mod, mod);
+    game::formmap::SetForms({armor, keyword, own});
+    auto* handler = game::world::DataHandler();
+    handler->fileCount1 = 2;
+    handler->fileCount2 = 0;
+    handler->fileCount3 = 0;
+
+    auto d = [](RE::TESForm* form) { return "TESForm " + GetFormDescription(form, true, true, true, true); };
+    const std::string sf = "Starfield.esm | Full";
+    const std::string mm = "MyMod.esm | Full";
+    const std::string dump = "(0) --> " + d(armor) + " [Source: " + sf + "] [Override: " + sf + "]\n(1) --> " +
+                             d(keyword) + " [Source: " + sf + "] [Override: " + mm + "]\n(2) --> " + d(own) +
+                             " [Source: " + mm + "] [Override: " + mm + "]\nFormCount...\n[ARMO] --> 1\n[KYWD] --> 2\n";
+    const std::string scan = "PLUGIN  1 ----->\n  Name: Starfield.esm\n  Author: Bethesda\n"
+                             "  Flags: { 00000081: ESM (1), Localized (80) }\n  Prefix: 00\n  ModIndexes: { 0 }\n"
+                             "  Type: Full\n  Version: 1.000000\n  RecordCount: 3\n  DefinedForms: { 00000010 }\n"
+                             "  Masters ---> (None)\n  OverwrittenPlugins ---> (None)\n"
+                             "PLUGIN  2 ----->\n  Name: MyMod.esm\n  Author: Modder\n  Flags: { 00000001: ESM (1) }\n"
+                             "  Prefix: 01\n  ModIndexes: { 1 }\n  Type: Full\n  Version: 1.000000\n"
+                             "  RecordCount: 2\n  DefinedForms: { 01000800 }\n  Masters --->\n"
+                             "    1) Name: Starfield.esm\n  OverwrittenPlugins --->\n    1) Name: Starfield.esm\n"
+                             "       OverwriteCount : 1\n       OverwrittenForms: { 00000011 }\n";
+
+    auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const auto dumps = TakeReports("DumpPluginFormData_");
+        const auto scans = TakeReports("DeepScanLoadOrder_");
+        ASSERT_EQ(dumps.size(), 1u);
+        ASSERT_EQ(scans.size(), 1u);
+        EXPECT_EQ(dumps[0].substr(0, dump.size()), dump);
+        EXPECT_THAT(dumps[0].substr(dump.size()), testing::StartsWith("Process completed in "));
+        EXPECT_EQ(scans[0].substr(0, scan.size()), scan);
+        EXPECT_THAT(scans[0].substr(scan.size()), testing::HasSubstr("found 2 active plugins; processed 2"));
+        // The form data first, then the load order, each said on the console.
+        const auto lines = game::console::Lines();
+        game::console::ClearLines();
+        ASSERT_EQ(lines.size(), 4u);
+        EXPECT_EQ(lines[0], kDump + "Processing...");
+        EXPECT_THAT(lines[1], testing::StartsWith(kDump + "Process completed in "));
+        EXPECT_THAT(lines[1], testing::HasSubstr("; Form Data has been exported to file : .\\Data\\SFSE\\"
+                                                 "DumpPluginFormData_"));
+        EXPECT_EQ(lines[2], kScan + "Scanning...");
+        EXPECT_THAT(lines[3], testing::HasSubstr("scan result has been exported to file: .\\Data\\SFSE\\"
+                                                 "DeepScanLoadOrder_"));
+    };
+    DataLoaded();
+    check("the data loaded");
+
+    game::saves::WriteSave("Played.sfs", game::saves::MakeSave(game::saves::SaveData({"Starfield.esm", "MyMod.esm"}),
+                                                               4096, game::saves::Streams::OnePerChunk)
+                                             .Bytes());
+    auto* entry = game::saveload::AddEntry("Played", {false, false, false});
+    ASSERT_TRUE(game::saveload::Select(entry));
+    game::saveload::StartLoad();
+    ASSERT_EQ(game::saveload::LoadedSaves(), std::vector<std::string>{"Played"});
+    check("a save loaded");
 }
 
 } // namespace

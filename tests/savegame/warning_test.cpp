@@ -10,6 +10,7 @@
 #include "settings/SettingsVariables.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -178,6 +179,41 @@ TEST_F(MissingContentWarning, SavesTheReaderCannotReadLoadWithoutWarning) {
     SelectAndLoad(sl::AddEntry("NoFile"));
     EXPECT_FALSE(sl::ConfirmBox().open);
     EXPECT_EQ(Loaded(), (Names{"Broken", "NoFile"}));
+}
+
+// Without the player's list every plugin would look missing: the fix stays
+// out and the game's own checks decide, box and all.
+TEST_F(MissingContentWarning, AnUnreadablePluginListLeavesTheSaveToTheGame) {
+    std::filesystem::remove(game::saves::PluginsTxtPath());
+    std::filesystem::create_directories(game::saves::PluginsTxtPath());
+    auto* modded = Save("Modded", {"Starfield.esm", "MyMod.esm", "GoneMod.esm"});
+    SelectAndLoad(modded);
+    ASSERT_TRUE(sl::ConfirmBox().open);
+    EXPECT_EQ(sl::ConfirmBox().text, sl::kGameBoxText);
+    EXPECT_TRUE(LogHas("[error] [HandleSaveGameSelected] couldn't read Plugins.txt: the game checks the save "
+                       "[Modded] itself"));
+    EXPECT_FALSE(std::any_of(LogMessages().begin(), LogMessages().end(),
+                             [](const std::string& l) { return l.find("(missing)") != std::string::npos; }));
+    sl::AnswerBox(true);
+    EXPECT_EQ(Loaded(), Names{"Modded"});
+
+    // A save the game finds nothing wrong with loads without a box.
+    auto* plain = Save("Plain", {"Starfield.esm", "MyMod.esm"}, {false, false, false});
+    SelectAndLoad(plain);
+    EXPECT_FALSE(sl::ConfirmBox().open);
+    EXPECT_EQ(Loaded(), (Names{"Modded", "Plain"}));
+}
+
+TEST_F(MissingContentWarning, ANameLongerThanAFileNameIsShownCut) {
+    const std::string name = std::string(5000, 'L') + ".esm";
+    SelectAndLoad(Save("Long", {"Starfield.esm", name}));
+    ASSERT_TRUE(sl::ConfirmBox().open);
+    const std::string cut = std::string(260, 'L') + "... (cut, 5004 characters)";
+    EXPECT_EQ(sl::ConfirmBox().text, kHead + cut + " (missing) \n");
+    EXPECT_TRUE(LogHas("[info] [HandleSaveGameSelected] missing plugin ---> (size: 5004) " + cut));
+    for (const auto& line : LogMessages()) {
+        EXPECT_EQ(line.find(name), std::string::npos);
+    }
 }
 
 TEST_F(MissingContentWarning, AnEntryWithoutANameIsLeftToTheGame) {

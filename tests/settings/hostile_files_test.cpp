@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -225,10 +226,75 @@ TEST_F(RunnerFolder, ShowsNoLogThisRunDidNotWrite) {
     const fs::path logs = folder / "Documents" / "My Games" / "Starfield" / "SFSE" / "Logs";
     fs::create_directories(logs);
     WriteBytes(logs / "Korrelind - SFSE Plugin by Tobrenwald.log", "a line of an earlier run\n");
-    const RunnerRun run = RunRunner(folder, "--plugin \"" + (folder / "NoSuchPlugin.dll").string() + "\"");
+    WriteBytes(folder / "NotAPlugin.dll", "not a module");
+    const RunnerRun run = RunRunner(folder, "--plugin \"" + (folder / "NotAPlugin.dll").string() + "\"");
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_THAT(run.output, Not(HasSubstr("a line of an earlier run")));
     EXPECT_THAT(run.output, HasSubstr("the plugin wrote no log file"));
+}
+
+// A mistake in the command ends the run before the game starts, with status 2
+// and one line that names it, not with a session that hides it.
+struct MistakeCase {
+    const char* name;
+    std::function<std::string(const fs::path&)> options; // given the game folder
+    std::string line;                                    // the start of the one line printed
+};
+
+std::ostream& operator<<(std::ostream& out, const MistakeCase& c) {
+    return out << c.name;
+}
+
+class RunnerMistake : public ktest::SettingsFixture, public testing::WithParamInterface<MistakeCase> {};
+
+TEST_P(RunnerMistake, EndsWithStatusTwoAndOneLineBeforeTheGameStarts) {
+    const MistakeCase& c = GetParam();
+    const fs::path folder = gameDir_ / "mistake";
+    fs::create_directories(folder);
+    const RunnerRun run = RunRunner(folder, c.options(folder));
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_EQ(run.output.rfind("korrelind-game: " + c.line, 0), 0U) << run.output;
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+}
+
+std::vector<MistakeCase> Mistakes() {
+    return {
+        {"UnknownOption", [](const fs::path&) { return std::string("--framez 3"); },
+         "unknown option --framez; see --help"},
+        {"UnknownMenu", [](const fs::path&) { return std::string("--menu EndGameCreditMenu"); },
+         "--menu: EndGameCreditMenu is not a menu of the game"},
+        {"UnknownInnerMenu", [](const fs::path&) { return std::string("--menu DataMenu/InventryMenu"); },
+         "--menu: InventryMenu is not a menu of the game"},
+        {"SaveThatIsNotThere", [](const fs::path&) { return std::string("--select-save NoSuchSave"); },
+         "--select-save: no save NoSuchSave.sfs in "},
+        {"PluginThatIsNotThere",
+         [](const fs::path& folder) { return "--plugin \"" + (folder / "NoSuchPlugin.dll").string() + "\""; },
+         "no plugin module at "},
+        {"AllOnIntoAFolder",
+         [](const fs::path& folder) {
+             fs::create_directories(folder / "Data" / "SFSE" / "Plugins" / "Korrelind.ini");
+             return std::string("--all-on");
+         },
+         "--all-on could not switch the options on: "},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, RunnerMistake, testing::ValuesIn(Mistakes()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The printed log can leave the settings log out; the log file keeps it, and
+// each printed line ends once.
+TEST_F(RunnerFolder, LeavesTheSettingsLogOutOfThePrintedLogOnly) {
+    const fs::path folder = gameDir_ / "no-settings-log";
+    const RunnerRun run = RunRunner(folder, "--no-settings-log");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_THAT(run.output, Not(HasSubstr("[ReloadSettings] bFixFootIK = 1")));
+    EXPECT_THAT(run.output, HasSubstr("(182 lines of the settings log left out: --no-settings-log)"));
+    EXPECT_THAT(run.output, HasSubstr("[SFSEPlugin_Load]"));
+    EXPECT_THAT(run.output, Not(HasSubstr("\r\r")));
+    const std::string log = ReadText(folder / "Documents" / "My Games" / "Starfield" / "SFSE" / "Logs" /
+                                     "Korrelind - SFSE Plugin by Tobrenwald.log");
+    EXPECT_THAT(log, HasSubstr("[ReloadSettings] bFixFootIK = 1"));
 }
 
 #if !defined(_WIN32)
@@ -245,6 +311,36 @@ TEST_F(RunnerFolder, ReadOnlyGameFolderIsNamedAndEndsWithStatusTwo) {
     EXPECT_EQ(run.status, 2) << run.output;
     EXPECT_THAT(run.output, HasSubstr("the game folder cannot be written: " + (folder / "Data").string()));
     EXPECT_THAT(run.output, Not(HasSubstr("game image")));
+}
+
+// The save folder or the plugin list as a link to nothing or a link loop: the
+// runner names the path before the game starts, which would end on its write.
+TEST_F(RunnerFolder, ALinkLeadingNowhereForTheSavesIsNamedAndEndsWithStatusTwo) {
+    struct Case {
+        const char* name;
+        fs::path link;
+        bool loop;
+    };
+    const fs::path saves = fs::path("Documents") / "My Games" / "Starfield" / "Saves";
+    const fs::path list = fs::path("AppData") / "Local" / "Starfield" / "Plugins.txt";
+    const Case cases[] = {
+        {"dangling-saves", saves, false},
+        {"looping-saves", saves, true},
+        {"dangling-list", list, false},
+        {"looping-list", list, true},
+        {"dangling-parent", fs::path("AppData") / "Local" / "Starfield", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = gameDir_ / c.name;
+        const fs::path link = folder / c.link;
+        fs::create_directories(link.parent_path());
+        fs::create_symlink(c.loop ? link : folder / "nowhere", link);
+        const RunnerRun run = RunRunner(folder);
+        EXPECT_EQ(run.status, 2) << run.output;
+        EXPECT_THAT(run.output, HasSubstr("the game folder holds a link that leads nowhere: " + link.string() + ": "));
+        EXPECT_THAT(run.output, Not(HasSubstr("game image")));
+    }
 }
 #endif
 

@@ -31,7 +31,8 @@ const void* Address(const RE::BGSSaveLoadFileEntry* entry) {
 
 void LogNames(const char* what, const std::vector<std::string>& names) {
     for (const auto& name : names) {
-        LOG_INFO_FOR("HandleSaveGameSelected", "{} ---> (size: {}) {}", what, name.size(), name);
+        LOG_INFO_FOR("HandleSaveGameSelected", "{} ---> (size: {}) {}", what, name.size(),
+                     SaveGameCode::LoggedName(name));
     }
 }
 
@@ -55,7 +56,7 @@ bool HandleSaveGameSelected(const std::string& saveLoadEntryName) {
             return false;
         }
         for (const auto& name : save.PluginNames) {
-            LOG_INFO("extracted plugin ---> (size: {}) {}", name.size(), name);
+            LOG_INFO("extracted plugin ---> (size: {}) {}", name.size(), SaveGameCode::LoggedName(name));
         }
         std::vector<std::string> savePlugins;
         for (const auto& name : save.PluginNames) {
@@ -63,8 +64,17 @@ bool HandleSaveGameSelected(const std::string& saveLoadEntryName) {
                 savePlugins.push_back(name);
             }
         }
-        const auto active = SaveGameCode::GetPluginsTxtPlugins(true, false);
-        const auto inactive = SaveGameCode::GetPluginsTxtPlugins(false, true);
+        bool activeRead = true;
+        bool inactiveRead = true;
+        const auto active = SaveGameCode::GetPluginsTxtPlugins(true, false, &activeRead);
+        const auto inactive = SaveGameCode::GetPluginsTxtPlugins(false, true, &inactiveRead);
+        if (!activeRead || !inactiveRead) {
+            // Without the player's list every plugin would look missing. The
+            // remembered entry goes too, so the game's own checks and box decide.
+            LOG_ERROR("couldn't read Plugins.txt: the game checks the save [{}] itself", saveLoadEntryName);
+            LastSelectedSaveLoadEntry.saveEntry = nullptr;
+            return false;
+        }
         std::vector<std::string> activeLowered;
         for (const auto& name : active) {
             activeLowered.push_back(ToLowerCopy(name));
@@ -96,10 +106,10 @@ bool HandleSaveGameSelected(const std::string& saveLoadEntryName) {
         std::string text = "This save relies on content that is no longer present. Some objects may no longer be "
                            "available. Continue Loading?\n";
         for (const auto& name : missing) {
-            text += name + " (missing) \n";
+            text += SaveGameCode::LoggedName(name) + " (missing) \n";
         }
         for (const auto& name : inactiveFound) {
-            text += name + " (inactive) \n";
+            text += SaveGameCode::LoggedName(name) + " (inactive) \n";
         }
         bCreationsAreMissing = true;
         QueuedMessageText = text;

@@ -121,16 +121,29 @@ std::size_t ExtensionEnd(std::string_view piece) {
 // From a position, past every whole 8-byte word that holds separators only:
 // the empty pieces between them count for nothing. A word is passed only when
 // no byte of it lies in 32 to 127 (126 and 127 are left to the byte loop).
+std::uint64_t PrintableBits(const char* at) {
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof(word));
+    const std::uint64_t bits56 = word & 0x6060606060606060ULL;
+    return ((bits56 >> 5) | (bits56 >> 6)) & ~(word >> 7) & 0x0101010101010101ULL;
+}
+
 std::size_t SkipSeparatorWords(const std::string& data, std::size_t start) {
-    constexpr std::uint64_t kLowBits = 0x0101010101010101ULL;
-    while (start + 8 <= data.size()) {
-        std::uint64_t word;
-        std::memcpy(&word, data.data() + start, sizeof(word));
-        const std::uint64_t bits56 = word & 0x6060606060606060ULL;
-        const std::uint64_t printable = ((bits56 >> 5) | (bits56 >> 6)) & ~(word >> 7) & kLowBits;
+    // 32 bytes at a time through the long runs (a loop the compiler turns
+    // into vector compares, exact about the name bytes 32 to 125), then word
+    // by word.
+    while (start + 32 <= data.size()) {
+        const auto* at = reinterpret_cast<const unsigned char*>(data.data() + start);
+        unsigned char printable = 0;
+        for (int k = 0; k < 32; ++k) {
+            printable |= static_cast<unsigned char>(static_cast<unsigned char>(at[k] - 32) < 94);
+        }
         if (printable != 0) {
             break;
         }
+        start += 32;
+    }
+    while (start + 8 <= data.size() && PrintableBits(data.data() + start) == 0) {
         start += 8;
     }
     return start;
@@ -139,30 +152,48 @@ std::size_t SkipSeparatorWords(const std::string& data, std::size_t start) {
 // The pieces of the data between separators: those longer than three bytes
 // and the one after the last separator are counted; of them the ones that
 // hold ".esm" give a name, cut after it and spelled as saved. One pass, with
-// no copy of the data: a save's data is mostly separators.
-std::vector<std::string> PluginNamesIn(const std::string& data, std::size_t& pieces) {
+// no copy of the data (a save's data is mostly separators), taken chunk by
+// chunk while the inflated bytes are still in the cache.
+struct NameScan {
+    static constexpr std::size_t kNoPiece = std::numeric_limits<std::size_t>::max();
+    std::size_t at = 0;           // where the scan goes on
+    std::size_t piece = kNoPiece; // the start of a piece the data's end cut
+    std::size_t pieces = 0;
     std::vector<std::string> names;
-    pieces = 0;
+};
+
+// Scans the data so far; a piece that reaches its end waits for more data
+// unless this is the last call.
+void ScanNames(const std::string& data, NameScan& scan, bool last) {
     const std::size_t n = data.size();
-    for (std::size_t start = 0;;) {
-        start = SkipSeparatorWords(data, start);
-        std::size_t end = start;
+    for (;;) {
+        if (scan.piece == NameScan::kNoPiece) {
+            scan.at = SkipSeparatorWords(data, scan.at);
+            scan.piece = scan.at;
+        }
+        std::size_t end = scan.at;
         while (end < n && IsNameByte(data[end])) {
             ++end;
         }
-        const bool last = end == n;
+        scan.at = end;
+        const bool atEnd = end == n;
+        if (atEnd && !last) {
+            return;
+        }
+        const std::size_t start = scan.piece;
+        scan.piece = NameScan::kNoPiece;
         const std::size_t length = end - start;
-        if (last || length > 3) {
-            ++pieces;
+        if (atEnd || length > 3) {
+            ++scan.pieces;
             const std::string_view piece(data.data() + start, length);
             if (const auto cut = ExtensionEnd(piece); length >= 4 && cut != std::string_view::npos) {
-                names.emplace_back(piece.substr(0, cut));
+                scan.names.emplace_back(piece.substr(0, cut));
             }
         }
-        if (last) {
-            return names;
+        if (atEnd) {
+            return;
         }
-        start = end + 1;
+        scan.at = end + 1;
     }
 }
 
@@ -189,22 +220,41 @@ bool ReadChunkTable(std::ifstream& stream, std::uintmax_t fileSize, SaveGameCode
                        fileSize);
         return false;
     }
-    save->iChunkCount = static_cast<std::int32_t>(count);
-    const auto pad = static_cast<std::uint32_t>(h.paddingSize);
-    for (std::uint64_t i = 0; i < count; ++i) {
-        std::uint32_t size = 0;
-        ReadField(stream, size);
-        if (!stream) {
-            SAVE_LOG_ERROR("couldn't read the size of chunk ({})", i);
-            return false;
-        }
-        save->compressedChunkSizes.push_back(size);
-        save->compressedChunkSizesWithPadding.push_back(PaddedSize(size, pad));
-    }
     if (h.compressedDataOffset < tableEnd || h.compressedDataOffset >= fileSize) {
         SAVE_LOG_ERROR("compressedDataOffset [{}] is outside the chunks' part of the file ([{}] to [{}])",
                        h.compressedDataOffset, tableEnd, fileSize);
         return false;
+    }
+    save->iChunkCount = static_cast<std::int32_t>(count);
+    const auto pad = static_cast<std::uint32_t>(h.paddingSize);
+    // Every chunk holds data and lies in the file: a table that says otherwise
+    // ends the read here, before its claims cost memory or time. A chunk's
+    // padding may run past the end (the game leaves the last chunk unpadded).
+    std::uint64_t chunkStart = h.compressedDataOffset;
+    constexpr std::size_t kBlock = 4096;
+    std::array<std::uint32_t, kBlock> sizes{};
+    for (std::uint64_t i = 0; i < count;) {
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, count - i));
+        stream.read(reinterpret_cast<char*>(sizes.data()), static_cast<std::streamsize>(n * sizeof(std::uint32_t)));
+        if (!stream) {
+            SAVE_LOG_ERROR("couldn't read the size of chunk ({})", i + static_cast<std::uint64_t>(stream.gcount()) / 4);
+            return false;
+        }
+        for (std::size_t k = 0; k < n; ++k, ++i) {
+            const std::uint32_t size = sizes[k];
+            if (size == 0) {
+                SAVE_LOG_ERROR("the stored size of chunk ({}) is 0", i);
+                return false;
+            }
+            if (chunkStart + size > fileSize) {
+                SAVE_LOG_ERROR("chunk ({}) of [{}] bytes at [{}] ends past the end of the file [{}]", i, size,
+                               chunkStart, fileSize);
+                return false;
+            }
+            save->compressedChunkSizes.push_back(size);
+            save->compressedChunkSizesWithPadding.push_back(PaddedSize(size, pad));
+            chunkStart += save->compressedChunkSizesWithPadding.back();
+        }
     }
     return true;
 }
@@ -235,14 +285,10 @@ bool MarkerFileReady() {
 }
 
 void ReadChunks(std::ifstream& stream, std::uintmax_t fileSize, SaveGameCode::StarfieldSaveGame* save,
-                const SaveGameCode::StarfieldSaveGameHeader& h) {
+                const SaveGameCode::StarfieldSaveGameHeader& h, NameScan& scan) {
     ZlibInflater inflater;
     std::vector<std::uint8_t> buffer;
     const auto wanted = static_cast<std::size_t>(h.uncompressedDataSize);
-    // zlib gives at most 1032 bytes for each byte it reads: room for what the
-    // file can really hold, never for what its header merely claims.
-    constexpr std::uint64_t kMaxInflateRatio = 1032;
-    save->rawStringData.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(wanted, fileSize * kMaxInflateRatio)));
     for (std::size_t i = 0; i < save->compressedChunkSizes.size(); ++i) {
         const std::uint64_t padded = save->compressedChunkSizesWithPadding[i];
         const auto position = static_cast<std::uint64_t>(stream.tellg());
@@ -255,8 +301,15 @@ void ReadChunks(std::ifstream& stream, std::uintmax_t fileSize, SaveGameCode::St
         // The stored size is the chunk's stream; what follows it is padding.
         const std::size_t data = std::min<std::size_t>(got, save->compressedChunkSizes[i]);
         SAVE_LOG_INFO("decompressing chunk at ({}) | sData.size [{})", i, data);
-        inflater.Decompress(buffer.data(), data, save->rawStringData, wanted - save->rawStringData.size());
+        const bool intact =
+            inflater.Decompress(buffer.data(), data, save->rawStringData, wanted - save->rawStringData.size());
         SAVE_LOG_INFO("decompressed chunk at ({}) | SaveGame.rawStringData.size [{})", i, save->rawStringData.size());
+        ScanNames(save->rawStringData, scan, false);
+        // A damaged save is read no further: what came before it is kept.
+        if (!intact) {
+            SAVE_LOG_INFO("chunk ({}) holds no intact zlib stream: the chunks after it are not read", i);
+            break;
+        }
         if (got < padded || save->rawStringData.size() >= wanted) {
             break;
         }
@@ -338,7 +391,8 @@ bool ReadSaveGame(const std::string& sSaveGameName, SaveGameCode::StarfieldSaveG
         return false;
     }
     SAVE_LOG_INFO("( tellg: {})", static_cast<std::int64_t>(stream.tellg()));
-    ReadChunks(stream, fileSize, SaveGame, header);
+    NameScan scan;
+    ReadChunks(stream, fileSize, SaveGame, header, scan);
     SaveGame->header = header;
 
     if (SaveGame->rawStringData.empty()) {
@@ -348,15 +402,15 @@ bool ReadSaveGame(const std::string& sSaveGameName, SaveGameCode::StarfieldSaveG
     SAVE_LOG_INFO("SaveGame->rawStringData.size [{}]", SaveGame->rawStringData.size());
     // The cleaned text has one byte for each byte of the data.
     SAVE_LOG_INFO("sCleanedBinary.size [{}]", SaveGame->rawStringData.size());
-    std::size_t pieces = 0;
-    auto names = PluginNamesIn(SaveGame->rawStringData, pieces);
-    if (pieces == 0) {
+    ScanNames(SaveGame->rawStringData, scan, true);
+    auto& names = scan.names;
+    if (scan.pieces == 0) {
         SAVE_LOG_ERROR("PluginNames.size == 0");
         return false;
     }
-    SAVE_LOG_INFO("PluginNames.size [{}]", pieces);
+    SAVE_LOG_INFO("PluginNames.size [{}]", scan.pieces);
     for (std::size_t i = 0; i < names.size(); ++i) {
-        SAVE_LOG_INFO("saved plugin [{}]  --->  [{}]", i, names[i]);
+        SAVE_LOG_INFO("saved plugin [{}]  --->  [{}]", i, SaveGameCode::LoggedName(names[i]));
     }
     SaveGame->PluginNames = std::move(names);
     return true;
@@ -387,25 +441,43 @@ bool GetReadSaveGame(const std::string& sSaveGameName, StarfieldSaveGame* SaveGa
     return false;
 }
 
-std::vector<std::string> GetPluginsTxtPlugins(bool active, bool inactive) {
+std::string LoggedName(std::string_view name) {
+    if (name.size() <= kMaxPluginNameLength) {
+        return std::string(name);
+    }
+    return fmt::format("{}... (cut, {} characters)", name.substr(0, kMaxPluginNameLength), name.size());
+}
+
+std::vector<std::string> GetPluginsTxtPlugins(bool active, bool inactive, bool* readable) {
     std::vector<std::string> plugins;
+    bool ignored = true;
+    bool& ok = readable != nullptr ? *readable : ignored;
+    ok = true;
     const std::string local = GetShellFolder(CSIDL_LOCAL_APPDATA);
     if (local.empty()) {
         LOG_ERROR("couldn't get path to CSIDL_MYDOCUMENTS");
+        ok = false;
         return plugins;
     }
     const std::string windowsPath = local + "\\Starfield\\Plugins.txt";
     const auto path = WinServices::NativePath(windowsPath);
     std::error_code ec;
-    [[maybe_unused]] const auto size = std::filesystem::file_size(path, ec);
+    // A list that is not there is a list of no plugins; a link to nowhere is a
+    // list that cannot be read.
+    const auto link = std::filesystem::symlink_status(path, ec);
+    const bool missing = link.type() == std::filesystem::file_type::not_found;
+    const auto size = std::filesystem::file_size(path, ec);
     if (ec) {
         LOG_ERROR("std::filesystem::file_size error for path [{}]", windowsPath);
+        ok = missing;
         return plugins;
     }
+    ok = false;
     if (!std::filesystem::exists(path, ec) || ec) {
         LOG_ERROR("std::filesystem::exists error for path [{}]", windowsPath);
         return plugins;
     }
+    // Asked before opening: opening a FIFO would wait for a writer.
     if (!std::filesystem::is_regular_file(path, ec) || ec) {
         LOG_ERROR("std::filesystem::is_regular_file for path [{}]", windowsPath);
         return plugins;
@@ -425,28 +497,40 @@ std::vector<std::string> GetPluginsTxtPlugins(bool active, bool inactive) {
         LOG_ERROR("std::ifstream error: stream.fail()");
         return plugins;
     }
-    std::string line;
-    bool first = true;
-    while (std::getline(stream, line)) {
-        // Editors that write a byte-order mark would otherwise turn the first
-        // active name into an inactive one.
-        if (first && line.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-            line.erase(0, 3);
-        }
-        first = false;
+    if (size > kMaxPluginsTxtSize) {
+        LOG_ERROR("path [{}] holds [{}] bytes: only the first [{}] are read", windowsPath, size, kMaxPluginsTxtSize);
+    }
+    std::string content(static_cast<std::size_t>(std::min<std::uintmax_t>(size, kMaxPluginsTxtSize)), '\0');
+    stream.read(content.data(), static_cast<std::streamsize>(content.size()));
+    if (stream.bad()) {
+        LOG_ERROR("std::ifstream error: stream.bad()");
+        return plugins;
+    }
+    content.resize(static_cast<std::size_t>(stream.gcount()));
+    ok = true;
+    std::string_view rest = content;
+    // Editors that write a byte-order mark would otherwise turn the first
+    // active name into an inactive one.
+    if (rest.substr(0, 3) == "\xEF\xBB\xBF") {
+        rest.remove_prefix(3);
+    }
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        std::string_view line = rest.substr(0, end);
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
         // A list written with Windows line ends keeps one carriage return per line.
         if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
+            line.remove_suffix(1);
         }
         if (line.empty() || line[0] == '#') {
             continue;
         }
         if (line[0] == '*') {
             if (active) {
-                plugins.push_back(line.substr(1));
+                plugins.emplace_back(line.substr(1));
             }
         } else if (inactive) {
-            plugins.push_back(line);
+            plugins.emplace_back(line);
         }
     }
     return plugins;
@@ -475,7 +559,7 @@ std::vector<std::string> GetFilesWithExtension(const std::string& folder, const 
     return files;
 }
 
-ZlibInflater::ZlibInflater() : out_(kBufferSize) {
+ZlibInflater::ZlibInflater() {
     if (inflateInit(&stream_) != Z_OK) {
         throw std::bad_alloc();
     }
@@ -485,36 +569,68 @@ ZlibInflater::~ZlibInflater() {
     inflateEnd(&stream_);
 }
 
-void ZlibInflater::Decompress(const std::uint8_t* input, std::size_t size, std::string& output, std::size_t limit) {
+bool ZlibInflater::Decompress(const std::uint8_t* input, std::size_t size, std::string& output, std::size_t limit) {
     if (streamDone_) {
         if (inflateReset(&stream_) != Z_OK) {
             throw std::bad_alloc();
         }
         streamDone_ = false;
     }
-    std::size_t produced = 0;
-    for (std::size_t offset = 0; offset < size && produced < limit;) {
-        const std::size_t slice = std::min(kBufferSize, size - offset);
-        stream_.next_in = const_cast<Bytef*>(input + offset);
-        stream_.avail_in = static_cast<uInt>(slice);
-        offset += slice;
-        do {
-            stream_.next_out = out_.data();
-            stream_.avail_out = static_cast<uInt>(kBufferSize);
-            const int result = inflate(&stream_, Z_NO_FLUSH);
-            if (result == Z_STREAM_ERROR) {
-                throw std::bad_alloc();
+    // zlib counts in 32 bits: the input and the room are handed over in parts.
+    constexpr std::size_t kMaxPart = std::size_t{1} << 30;
+    const std::size_t start = output.size();
+    std::size_t used = start;
+    std::size_t offset = 0;
+    bool intact = true;
+    stream_.avail_in = 0;
+    while (used - start < limit) {
+        if (stream_.avail_in == 0) {
+            if (offset == size) {
+                break;
             }
-            const std::size_t have = std::min(kBufferSize - stream_.avail_out, limit - produced);
-            output.append(reinterpret_cast<const char*>(out_.data()), have);
-            produced += have;
-            if (result == Z_STREAM_END || result == Z_DATA_ERROR || result == Z_MEM_ERROR || result == Z_NEED_DICT) {
-                // The stream has said all it will: the rest of this input is padding or damage.
-                streamDone_ = true;
-                return;
+            const std::size_t part = std::min(kMaxPart, size - offset);
+            stream_.next_in = const_cast<Bytef*>(input + offset);
+            stream_.avail_in = static_cast<uInt>(part);
+            offset += part;
+        }
+        if (used == output.size()) {
+            // The room comes in steps that grow with what came out, and only
+            // as zlib fills it: a stream that gives little costs little,
+            // whatever the header claimed.
+            const std::size_t left = limit - (used - start);
+            const std::size_t step = std::min(std::clamp(used, kBufferSize, kGrowth), left);
+            if (used + step > output.capacity()) {
+                // Eightfold, not the string's twofold: a large save moves and
+                // touches fresh memory fewer times on its way up.
+                output.reserve(used + std::min(std::max(7 * used, step), left));
             }
-        } while (stream_.avail_out == 0 && produced < limit);
+            output.resize(used + step);
+        }
+        const std::size_t room = std::min(kMaxPart, output.size() - used);
+        stream_.next_out = reinterpret_cast<Bytef*>(output.data() + used);
+        stream_.avail_out = static_cast<uInt>(room);
+        const uInt inBefore = stream_.avail_in;
+        // Z_FINISH lets zlib skip its window copy when the stream ends in this
+        // room; a stream that goes on is continued as with Z_NO_FLUSH.
+        const int result = inflate(&stream_, Z_FINISH);
+        const std::size_t produced = room - stream_.avail_out;
+        used += produced;
+        if (result == Z_STREAM_ERROR) {
+            output.resize(used);
+            throw std::bad_alloc();
+        }
+        if (result == Z_STREAM_END || result == Z_DATA_ERROR || result == Z_MEM_ERROR || result == Z_NEED_DICT) {
+            // The stream has said all it will: the rest of this input is padding or damage.
+            streamDone_ = true;
+            intact = result == Z_STREAM_END;
+            break;
+        }
+        if (produced == 0 && stream_.avail_in == inBefore) {
+            break;
+        }
     }
+    output.resize(used);
+    return intact;
 }
 
 std::string ZlibInflater::Decompress(const std::string& input) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace SaveGameCode {
@@ -20,6 +21,11 @@ namespace SaveGameCode {
 inline constexpr std::uint64_t kMaxUncompressedDataSize = 1ULL << 30; // 1 GiB
 
 inline constexpr std::size_t kHeaderSize = 72;
+
+// The game's plugin list is a few kilobytes; what lies beyond this is not read.
+inline constexpr std::size_t kMaxPluginsTxtSize = 4u << 20; // 4 MiB
+// No plugin file name is longer; a longer name is logged cut.
+inline constexpr std::size_t kMaxPluginNameLength = 260;
 
 struct StarfieldSaveGameHeader {
     std::array<char, 4> sMagicBytes{};        // 0x00 "BCPS"
@@ -58,8 +64,14 @@ std::string GetSaveGamePath();
 bool GetReadSaveGame(const std::string& sSaveGameName, StarfieldSaveGame* SaveGame);
 
 // The names of the game's plugin list, in file order: the active ones, the
-// inactive ones, or both interleaved. Empty when the list cannot be read.
-std::vector<std::string> GetPluginsTxtPlugins(bool active, bool inactive);
+// inactive ones, or both interleaved. Empty when the list cannot be read; then
+// readable (when given) is set false, unless the list is simply missing, which
+// reads as a list of no plugins. Never blocks on a file that is no regular one.
+std::vector<std::string> GetPluginsTxtPlugins(bool active, bool inactive, bool* readable = nullptr);
+
+// A name as the log shows it: one longer than a plugin file name can be is cut
+// there, with its length.
+std::string LoggedName(std::string_view name);
 
 } // namespace SaveGameCode
 
@@ -70,19 +82,23 @@ std::vector<std::string> GetFilesWithExtension(const std::string& folder, const 
 
 // One zlib stream over the chunks of a save. A chunk that follows a finished or
 // failed stream starts a fresh one, since the game may compress each chunk on
-// its own; a stream still going on continues into the next chunk.
+// its own; a stream still going on continues into the next chunk. It inflates
+// straight into the output, which grows only as data comes out of the stream.
 class ZlibInflater {
   public:
+    // The output grows by 16 KB at first, by up to this much once it is large.
     static constexpr std::size_t kBufferSize = 16384;
+    static constexpr std::size_t kGrowth = 256u * 1024u;
 
     ZlibInflater();
     ~ZlibInflater();
     ZlibInflater(const ZlibInflater&) = delete;
     ZlibInflater& operator=(const ZlibInflater&) = delete;
 
-    // Inflates the input, appending at most limit bytes to output. Throws
-    // std::bad_alloc when zlib reports its stream as broken.
-    void Decompress(const std::uint8_t* input, std::size_t size, std::string& output,
+    // Inflates the input, appending at most limit bytes to output. False when
+    // the input is no zlib stream (or a damaged one); throws std::bad_alloc
+    // when zlib reports its stream as broken.
+    bool Decompress(const std::uint8_t* input, std::size_t size, std::string& output,
                     std::size_t limit = std::numeric_limits<std::size_t>::max());
     std::string Decompress(const std::string& input);
 
@@ -90,5 +106,4 @@ class ZlibInflater {
     z_stream stream_{};
     // The stream ended or failed in the last call: the next input starts anew.
     bool streamDone_ = false;
-    std::vector<std::uint8_t> out_;
 };
