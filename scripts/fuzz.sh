@@ -38,6 +38,6 @@ for target in profile settings save_reader console_arguments plugin_list; do
         echo "fuzz: $target found a fault; the input is in $build/findings/" >&2
         exit 1
     }
-    grep -E "^stat::(number_of_executed_units|new_units_added)" "$build/fuzz-$target.log" | sed "s/^/fuzz: $target: /" || true
+    grep -E "^stat::(number_of_executed_units|average_exec_per_sec|new_units_added)" "$build/fuzz-$target.log" | sed "s/^/fuzz: $target: /" || true
 done
 echo "fuzz: no faults found"

@@ -6,6 +6,7 @@
 #include "core/GameVariables.h"
 
 #include "RE/Actor.h"
+#include "RE/EyeTracking.h"
 #include "RE/TESObjectREFR.h"
 #include "Classes/GameContacts.h"
 
@@ -25,13 +26,13 @@ const RE::HandscannerSettings* HandscannerSettingsObjectOrResolved() {
     return reinterpret_cast<const RE::HandscannerSettings*>(GameAddress<RE::HandscannerSettings::kId>());
 }
 
-template <std::uint64_t Id> bool CallActorPredicate(std::uintptr_t cached, RE::Actor* theActor) {
-    if (theActor == nullptr) {
+template <std::uint64_t Id> bool CallActorPredicate(std::uintptr_t cached, RE::TESObjectREFR* theRef) {
+    if (theRef == nullptr) {
         return false;
     }
-    using Fn = bool (*)(RE::Actor*);
+    using Fn = bool (*)(RE::TESObjectREFR*);
     const auto address = cached != 0 ? cached : GameAddress<Id>();
-    return reinterpret_cast<Fn>(address)(theActor);
+    return reinterpret_cast<Fn>(address)(theRef);
 }
 
 bool LooksLikeGameObject(std::uintptr_t value, std::uintptr_t moduleBase) {
@@ -179,14 +180,13 @@ std::vector<RE::TESObjectREFR*> CollectHandscannerCandidateObjects() {
     return objects;
 }
 
-bool IsActorBlockedByGameState(RE::Actor* theActor) {
-    return CallActorPredicate<GameContacts::kIsActorBlockedByGameStateId>(IsActorBlockedByGameStateFuncAddress,
-                                                                          theActor);
+bool IsActorBlockedByGameState(RE::TESObjectREFR* theRef) {
+    return CallActorPredicate<GameContacts::kIsActorBlockedByGameStateId>(IsActorBlockedByGameStateFuncAddress, theRef);
 }
 
-bool IsActorExcludedFromHighlight(RE::Actor* theActor) {
+bool IsActorExcludedFromHighlight(RE::TESObjectREFR* theRef) {
     return CallActorPredicate<GameContacts::kIsActorExcludedFromHighlightId>(IsActorExcludedFromHighlightFuncAddress,
-                                                                             theActor);
+                                                                             theRef);
 }
 
 float GetAngleToReference(RE::TESObjectREFR* theRef, std::uintptr_t preResolvedAddress) {
@@ -197,15 +197,125 @@ float GetAngleToReference(RE::TESObjectREFR* theRef, std::uintptr_t preResolvedA
                                                                            static_cast<void*>(nullptr), theRef);
 }
 
-bool IsInHighActorHandles(std::uint32_t theHandle, RE::ProcessListsCustom* ProcessListsPassThru) {
+namespace {
+
+const RE::ProcessListsCustom::HandleArray* HighActorHandles(RE::ProcessListsCustom* ProcessListsPassThru) {
     auto* lists = ProcessListsPassThru;
     if (lists == nullptr) {
         lists = *REL::Relocation<RE::ProcessListsCustom**>{GameAddress<RE::kProcessListsId>()};
     }
     if (lists == nullptr || lists->highActorProcessHandles.data == nullptr) {
+        return nullptr;
+    }
+    return &lists->highActorProcessHandles;
+}
+
+std::size_t Spread(std::uint32_t handle) {
+    return static_cast<std::size_t>(handle * 0x9E3779B1u);
+}
+
+} // namespace
+
+void HandleSet::Reset(std::size_t count) {
+    std::size_t capacity = 16;
+    while (capacity < count * 2) {
+        capacity *= 2;
+    }
+    if (slots_.size() != capacity) {
+        slots_.assign(capacity, 0);
+    } else {
+        std::fill(slots_.begin(), slots_.end(), 0u);
+    }
+    mask_ = capacity - 1;
+    count_ = 0;
+    hasZero_ = false;
+}
+
+void HandleSet::Insert(std::uint32_t handle) {
+    if (handle == 0) {
+        hasZero_ = true;
+        return;
+    }
+    if ((count_ + 1) * 2 > slots_.size()) {
+        // Fuller than Reset was told: take everything again into twice the room,
+        // so that a free slot always ends a probe.
+        std::vector<std::uint32_t> kept;
+        kept.reserve(count_);
+        for (const auto value : slots_) {
+            if (value != 0) {
+                kept.push_back(value);
+            }
+        }
+        const bool zero = hasZero_;
+        Reset(std::max<std::size_t>(slots_.size(), 8));
+        hasZero_ = zero;
+        for (const auto value : kept) {
+            Insert(value);
+        }
+    }
+    for (std::size_t i = Spread(handle) & mask_;; i = (i + 1) & mask_) {
+        if (slots_[i] == handle) {
+            return;
+        }
+        if (slots_[i] == 0) {
+            slots_[i] = handle;
+            ++count_;
+            return;
+        }
+    }
+}
+
+bool HandleSet::Contains(std::uint32_t handle) const {
+    if (handle == 0) {
+        return hasZero_;
+    }
+    if (slots_.empty()) {
         return false;
     }
-    const auto& handles = lists->highActorProcessHandles;
+    for (std::size_t i = Spread(handle) & mask_;; i = (i + 1) & mask_) {
+        if (slots_[i] == handle) {
+            return true;
+        }
+        if (slots_[i] == 0) {
+            return false;
+        }
+    }
+}
+
+void HandleSet::Assign(std::span<const std::uint32_t> handles) {
+    Reset(handles.size());
+    for (const auto handle : handles) {
+        Insert(handle);
+    }
+}
+
+std::span<const std::uint32_t> HighActorHandleList(RE::ProcessListsCustom* ProcessListsPassThru) {
+    const auto* handles = HighActorHandles(ProcessListsPassThru);
+    if (handles == nullptr) {
+        return {};
+    }
+    return {handles->data, handles->size};
+}
+
+void CollectHighActorHandles(HandleSet& into, RE::ProcessListsCustom* ProcessListsPassThru) {
+    into.Assign(HighActorHandleList(ProcessListsPassThru));
+}
+
+void CollectVisibleHighActorHandles(HandleSet& into, const RE::MainCustom* main) {
+    const bool listed = main != nullptr && main->sortedVisibleHighActorHandles != nullptr;
+    const std::uint32_t count = listed ? main->sortedVisibleHighActorCount : 0;
+    into.Reset(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        into.Insert(main->sortedVisibleHighActorHandles[i].handle);
+    }
+}
+
+bool IsInHighActorHandles(std::uint32_t theHandle, RE::ProcessListsCustom* ProcessListsPassThru) {
+    const auto* list = HighActorHandles(ProcessListsPassThru);
+    if (list == nullptr) {
+        return false;
+    }
+    const auto& handles = *list;
     for (std::uint32_t i = 0; i < handles.size; ++i) {
         if (handles.data[i] == theHandle) {
             return true;

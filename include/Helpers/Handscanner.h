@@ -5,11 +5,14 @@
 // in them, the game's predicates on actors and cells it applies, and whether
 // a handle is among the actors in high processing.
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace RE {
 struct Actor;
+struct MainCustom;
 struct PlayerCharacter;
 struct ProcessListsCustom;
 struct TESObjectCELL;
@@ -25,7 +28,36 @@ std::vector<RE::TESObjectCELL*> GetHandscannerCandidates(RE::PlayerCharacter* th
                                                          bool bLinkedCell, bool bListedCells, bool bInteriorCell,
                                                          bool bSort);
 std::vector<RE::TESObjectREFR*> CollectHandscannerCandidateObjects();
-bool IsActorBlockedByGameState(RE::Actor* theActor);
-bool IsActorExcludedFromHighlight(RE::Actor* theActor);
+bool IsActorBlockedByGameState(RE::TESObjectREFR* theRef);
+bool IsActorExcludedFromHighlight(RE::TESObjectREFR* theRef);
 float GetAngleToReference(RE::TESObjectREFR* theRef, std::uintptr_t preResolvedAddress = 0);
 bool IsInHighActorHandles(std::uint32_t theHandle, RE::ProcessListsCustom* ProcessListsPassThru = nullptr);
+
+// The handles of a list as it stood at one moment, for the many membership
+// tests of one pass: a walk of the whole list per actor made a pass cost the
+// square of its actors. Its storage is kept from one filling to the next.
+class HandleSet {
+  public:
+    // Empties the set, sized for about count handles.
+    void Reset(std::size_t count);
+    void Insert(std::uint32_t handle);
+    void Assign(std::span<const std::uint32_t> handles);
+    bool Contains(std::uint32_t handle) const;
+
+  private:
+    // Open addressing; 0 marks a free slot, so handle 0 is kept apart.
+    std::vector<std::uint32_t> slots_;
+    std::size_t mask_ = 0;
+    std::size_t count_ = 0;
+    bool hasZero_ = false;
+};
+
+// The high-actor list of the given process lists (null: those the game keeps);
+// empty when there are none.
+std::span<const std::uint32_t> HighActorHandleList(RE::ProcessListsCustom* ProcessListsPassThru = nullptr);
+// Fills the set with the high-actor list of the given process lists (null:
+// those the game keeps), as IsInHighActorHandles would find it.
+void CollectHighActorHandles(HandleSet& into, RE::ProcessListsCustom* ProcessListsPassThru = nullptr);
+// Fills the set with the handles of the main singleton's visible high actors;
+// empty when there is no list.
+void CollectVisibleHighActorHandles(HandleSet& into, const RE::MainCustom* main);

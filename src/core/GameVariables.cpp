@@ -11,7 +11,7 @@
 #include <cstdint>
 
 RE::UI* UISingleton = nullptr;
-RE::PlayerCharacter* PlayerChar = nullptr;
+RelaxedAtomic<RE::PlayerCharacter*> PlayerChar = nullptr;
 RE::ProcessListsCustom* ProcessListsSingleton = nullptr;
 RE::ActorEquipManager* EquipManagerSingleton = nullptr;
 RE::BGSKeyword* CantMoveClutterToCargoKeyword = nullptr;

@@ -3,6 +3,8 @@
 // The game objects the fixes use over and over, resolved once by
 // LoadGameVariables and read directly everywhere. The plugin never owns them.
 
+#include "core/RelaxedAtomic.h"
+
 #include <cstdint>
 #include <string>
 
@@ -31,7 +33,8 @@ LoadGameVariablesResult LoadGameVariables(bool bFunctionsOnly);
 
 // ---- game objects ----
 extern RE::UI* UISingleton;
-extern RE::PlayerCharacter* PlayerChar;
+// Read by hooks on the game's other threads: a relaxed atomic.
+extern RelaxedAtomic<RE::PlayerCharacter*> PlayerChar;
 extern RE::ProcessListsCustom* ProcessListsSingleton;
 extern RE::ActorEquipManager* EquipManagerSingleton;
 extern RE::BGSKeyword* CantMoveClutterToCargoKeyword;

@@ -3,6 +3,7 @@
 
 #include "events/EventSinks.h"
 
+#include "Helpers/Logging.h"
 #include "RE/EyeTracking.h"
 #include "RE/TESObjectREFR.h"
 #include "Classes/GameContacts.h"
@@ -173,6 +174,11 @@ KORRELIND_EVENT_SINK(ReferenceSet3d, RuntimeComponentDBFactory::ReferenceSet3d) 
 KORRELIND_EVENT_SINK(FirstThirdPersonSwitch, FirstThirdPersonSwitch::Event) {
     using IsInState = bool (*)(const RE::PlayerCamera*, std::uint32_t);
     static const REL::Relocation<IsInState> isInState{GameAddress<RE::PlayerCamera::kIsInStateId>()};
+    // Without the camera its state is unknown: the periodic pass fades the actors in later.
+    if (PlayerCameraSingleton == nullptr) {
+        LOG_ERROR("PlayerCameraSingleton is nullptr");
+        return RE::BSEventNotifyControl::kContinue;
+    }
     const bool firstPerson = isInState(PlayerCameraSingleton, 0);
     CameraActorCollisionFix::ClearCollidedActors(!firstPerson);
     return RE::BSEventNotifyControl::kContinue;

@@ -50,6 +50,9 @@ constexpr int Flag(bool value) {
 }
 
 bool IsDataMenuOpen() {
+    if (UISingleton == nullptr) {
+        return false;
+    }
     const RE::BSFixedString name("DataMenu");
     return UISingleton->IsMenuOpen(name);
 }
@@ -246,9 +249,11 @@ void HandleLoadingMenuOpenClose(bool bOpening) {
         const bool weaponDrawn = IsWeaponDrawn(PlayerChar);
         if (bEngineLoadOptimizerLODPatches && LODPatchesGameFlag != nullptr) {
             // The level-of-detail switch is off while the player holds a weapon drawn.
-            const bool wanted = !weaponDrawn;
-            if (*LODPatchesGameFlag != wanted) {
-                *LODPatchesGameFlag = wanted;
+            // The byte is the game's; read and written as the byte it is.
+            auto* flag = reinterpret_cast<volatile std::uint8_t*>(LODPatchesGameFlag);
+            const std::uint8_t wanted = weaponDrawn ? 0 : 1;
+            if (*flag != wanted) {
+                *flag = wanted;
             }
         }
     }

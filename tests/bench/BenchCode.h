@@ -9,6 +9,7 @@
 
 #include "SFSE/SFSE.h"
 #include "core/RuntimeGuard.h"
+#include "settings/SettingsVariables.h"
 
 #include <cstdint>
 #include <cstring>
@@ -25,6 +26,12 @@ inline std::vector<std::uint8_t> CallBytes(std::uintptr_t site, std::uint64_t ta
     return bytes;
 }
 
+// Whether the plugin's code stands at the site, not the game's own bytes: a
+// run "with the plugin" that found the game's code there measured nothing of it.
+inline bool Installed(std::uintptr_t site, const std::vector<std::uint8_t>& gameBytes) {
+    return game::ReadImage(site, gameBytes.size()) != gameBytes;
+}
+
 inline void WriteCode(std::uintptr_t site, const std::vector<std::uint8_t>& bytes) {
     auto* at = reinterpret_cast<void*>(site);
     DWORD old = 0;
@@ -39,6 +46,26 @@ inline void LoadGameDataOnce() {
     if (!bGameDataLoaded) {
         host::SendMessage(SFSE::MessagingInterface::kPostDataLoad);
     }
+}
+
+// The game's data has loaded once, so the guard finds every game object, and
+// every periodic step of the frame driver is on: no detail or time lines.
+inline void EveryPeriodicStep() {
+    LoadGameDataOnce();
+    for (Setting<bool>* gate :
+         {&bFixSetScalePlayer, &bFixPlayerFacialExpression, &bFixNPCHeadtrackingAndMakeup, &bFixFlashlightUnEquip,
+          &bCompanionDrawSheatheWeaponAfterPlayerDelay, &bTestFixInfiniteQuestInitialization, &bFixCompanionEyeTracking,
+          &bCompanionEyeTrackingFixHeadTrackEyeContact, &bEyeContactNPCHello, &bKeepVanillaSpaceshipDecoration,
+          &bUseAnyWeaponInHandscanner, &bFixDialogueEyeContact, &bFixDialogueFacialExpressionCompanions,
+          &bFixSpaceshipCombatCrewDialogueCoolDown, &bFixCameraActorCollision}) {
+        *gate = true;
+    }
+    bUpdateTimeLogger = false;
+    bDebugLogging = false;
+    // A save is loaded, so the stalled-quest watchdog does its work; its
+    // quests never reach the timeout during a run.
+    bSaveLoadedOnce = true;
+    iTestInfiniteQuestInitializationTimeout = 0x7FFFFFFF;
 }
 
 } // namespace bench

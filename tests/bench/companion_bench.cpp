@@ -42,9 +42,13 @@ using bench::WriteCode;
 // The game's own code at the sites for the run (plugin 0), the plugin's after.
 class Vanilla {
   public:
-    Vanilla(bool active, std::vector<std::pair<std::uintptr_t, std::vector<std::uint8_t>>> sites)
+    Vanilla(bool active, std::vector<std::pair<std::uintptr_t, std::vector<std::uint8_t>>> sites,
+            benchmark::State& state)
         : sites_(std::move(sites)) {
         for (auto& [site, bytes] : sites_) {
+            if (!bench::Installed(site, bytes)) {
+                state.SkipWithError("the plugin's hook is not installed");
+            }
             saved_.push_back(game::ReadImage(site, bytes.size()));
             if (active) {
                 WriteCode(site, bytes);
@@ -85,7 +89,7 @@ void BM_IdleSteps(benchmark::State& state) {
     bench::LoadGameDataOnce();
     OnlyTheseSteps();
     const auto site = game::Address(frames::kPlayerNodeScaleId, frames::kFirstPersonCall);
-    const Vanilla vanilla(state.range(0) == 0, {{site, CallBytes(site, frames::kUpdateFirstPersonNodeId)}});
+    const Vanilla vanilla(state.range(0) == 0, {{site, CallBytes(site, frames::kUpdateFirstPersonNodeId)}}, state);
     for (auto _ : state) {
         benchmark::DoNotOptimize(frames::RunFrame());
     }
@@ -116,7 +120,8 @@ void BM_CrewLine(benchmark::State& state) {
     const auto sayCall = game::Address(crew::kCrewDialogueId, crew::kSayCallOffset);
     const auto indirect = game::Address(crew::kCrewDialogueId, crew::kIndirectCallOffset);
     const Vanilla vanilla(state.range(0) == 0,
-                          {{sayCall, CallBytes(sayCall, game::sites::kSayDialogue)}, {indirect, {0x41, 0xFF, 0xD0}}});
+                          {{sayCall, CallBytes(sayCall, game::sites::kSayDialogue)}, {indirect, {0x41, 0xFF, 0xD0}}},
+                          state);
     crew::Line line;
     line.speaker = speaker;
     line.type = 1;

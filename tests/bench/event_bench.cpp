@@ -46,6 +46,9 @@ void BM_NpcEvent(benchmark::State& state) {
     const events::EquipData equip{npc, item->formID, 0, true};
     const void* data = kind == events::Kind::ReferenceSet3d ? static_cast<const void*>(&set3d) : &equip;
 
+    if (events::OtherSinks(source).empty()) {
+        state.SkipWithError("the plugin's sinks are not registered");
+    }
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         events::Raise(kind, source, data);

@@ -7,6 +7,7 @@
 
 #include "ActorState.h"
 #include "BenchCode.h"
+#include "Floor.h"
 #include "Conversation.h"
 #include "EyeTracking.h"
 #include "Forms.h"
@@ -25,6 +26,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <string>
 #include <vector>
 
 namespace {
@@ -120,25 +122,44 @@ void BM_EyesAndDialogueFrame(benchmark::State& state) {
     const auto site = game::Address(frames::kPlayerNodeScaleId, frames::kFirstPersonCall);
     const auto pluginCode = game::ReadImage(site, 5);
     const auto vanillaCode = bench::CallBytes(site, frames::kUpdateFirstPersonNodeId);
-    const bool withPlugin = state.range(0) != 0;
+    const bool withPlugin = state.range(0) == 1;
+    const bool floor = state.range(0) == 2;
+    if (!bench::Installed(site, vanillaCode)) {
+        state.SkipWithError("the frame driver is not installed");
+        return;
+    }
+    for (int i = 0; i < 50; ++i) {
+        frames::RunFrame();
+    }
+    const bench::FloorFrames floorCalls([] { frames::RunFrame(); }, [] { frames::RunFrame(); },
+                                        [&] { bench::WriteCode(site, pluginCode); },
+                                        [&] { bench::WriteCode(site, vanillaCode); }, 60);
+    bench::WriteCode(site, vanillaCode);
 
     // The game alone, measured beside the run for the ratio.
-    bench::WriteCode(site, vanillaCode);
     const double alone = NanosecondsPerFrame(2000);
     if (withPlugin) {
         bench::WriteCode(site, pluginCode);
     }
+    std::string missing;
+    std::int64_t frame = 0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         benchmark::DoNotOptimize(frames::RunFrame());
+        if (floor) {
+            missing += bench::CallFloor(floorCalls.For(frame++));
+        }
     }
     const auto spent = std::chrono::steady_clock::now() - start;
     bench::WriteCode(site, pluginCode);
+    floorCalls.Report(state, floor, missing);
     const double perFrame = static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(spent).count()) /
                             static_cast<double>(state.iterations());
     state.counters["ratio to the game alone"] = perFrame / alone;
     state.counters["high actors"] = kActors;
 }
-BENCHMARK(BM_EyesAndDialogueFrame)->ArgName("plugin")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+// plugin 0: the game alone; 1: with the plugin; 2: the floor, the game alone
+// and the game calls of the plugin's steps.
+BENCHMARK(BM_EyesAndDialogueFrame)->ArgName("plugin")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 } // namespace

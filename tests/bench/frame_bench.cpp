@@ -54,21 +54,7 @@ std::vector<std::uint8_t> Read(std::uint32_t offset, std::size_t count) {
 // The game's data has loaded once, so the guard finds every game object, and
 // nothing but the periodic steps runs: no detail or time lines.
 void PrepareFrames() {
-    bench::LoadGameDataOnce();
-    for (Setting<bool>* gate :
-         {&bFixSetScalePlayer, &bFixPlayerFacialExpression, &bFixNPCHeadtrackingAndMakeup, &bFixFlashlightUnEquip,
-          &bCompanionDrawSheatheWeaponAfterPlayerDelay, &bTestFixInfiniteQuestInitialization, &bFixCompanionEyeTracking,
-          &bCompanionEyeTrackingFixHeadTrackEyeContact, &bEyeContactNPCHello, &bKeepVanillaSpaceshipDecoration,
-          &bUseAnyWeaponInHandscanner, &bFixDialogueEyeContact, &bFixDialogueFacialExpressionCompanions,
-          &bFixSpaceshipCombatCrewDialogueCoolDown, &bFixCameraActorCollision}) {
-        *gate = true;
-    }
-    bUpdateTimeLogger = false;
-    bDebugLogging = false;
-    // A save is loaded, so the stalled-quest watchdog does its work; its
-    // quests never reach the timeout during a run.
-    bSaveLoadedOnce = true;
-    iTestInfiniteQuestInitializationTimeout = 0x7FFFFFFF;
+    bench::EveryPeriodicStep();
 }
 
 // The quests the story teller keeps initialising during a run, each waiting

@@ -3,6 +3,7 @@
 //
 //   build/default/tests/bench/bench_install
 
+#include "BenchCode.h"
 #include "Game.h"
 #include "Host.h"
 #include "InstallSites.h"
@@ -16,11 +17,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -51,9 +55,25 @@ void RestoreVanillaCode() {
     }
 }
 
+std::filesystem::path g_gameDir;
+
+// Each benchmark process plays its own game in a folder of its own: two runs
+// at once would otherwise delete each other's game folder.
+void RemoveGameFolder() {
+    std::error_code ec;
+    std::filesystem::current_path(std::filesystem::temp_directory_path(), ec);
+    std::filesystem::remove_all(g_gameDir, ec);
+}
+
 void SetUpGame() {
-    const auto dir = std::filesystem::temp_directory_path() / "korrelind-bench";
-    std::filesystem::remove_all(dir);
+    // A name no other run has: the folder is ours once we created it.
+    std::random_device random;
+    std::filesystem::path dir;
+    do {
+        dir = std::filesystem::temp_directory_path() / ("korrelind-bench-" + std::to_string(random()));
+    } while (!std::filesystem::create_directory(dir));
+    g_gameDir = dir;
+    std::atexit(RemoveGameFolder);
     std::filesystem::create_directories(dir / "Data" / "SFSE" / "Plugins");
     std::filesystem::current_path(dir);
     std::ofstream settings(dir / "Data" / "SFSE" / "Plugins" / "Korrelind.ini");
@@ -86,13 +106,25 @@ void SetUpGame() {
     }
 }
 
+// How many sites hold other bytes than the game's own.
+std::size_t PatchedSites() {
+    return static_cast<std::size_t>(std::count_if(g_vanilla.begin(), g_vanilla.end(), [](const SiteBytes& site) {
+        return bench::Installed(site.address, site.bytes);
+    }));
+}
+
 void BM_InstallPassEveryGateOn(benchmark::State& state) {
+    static const std::size_t patchedAtLoad = PatchedSites();
     for (auto _ : state) {
         state.PauseTiming();
         RestoreVanillaCode();
         state.ResumeTiming();
         benchmark::DoNotOptimize(HandleOnPluginLoad());
     }
+    if (patchedAtLoad == 0 || PatchedSites() != patchedAtLoad) {
+        state.SkipWithError("the pass did not install what the plugin's load did");
+    }
+    state.counters["sites patched"] = static_cast<double>(patchedAtLoad);
 }
 // Each pass takes a fresh trampoline; the count stays within what the host's pool and the memory near the image give.
 BENCHMARK(BM_InstallPassEveryGateOn)->Unit(benchmark::kMicrosecond)->Iterations(50);
@@ -100,8 +132,18 @@ BENCHMARK(BM_InstallPassEveryGateOn)->Unit(benchmark::kMicrosecond)->Iterations(
 // The settings reading alone, the first step of the pass: what of the pass's
 // time is the two settings files read key by key.
 void BM_ReloadSettings(benchmark::State& state) {
+    // Every gate the other way round: only the file read again puts each back.
+    for (const auto& gate : installtest::Gates()) {
+        *gate.variable = !*gate.variable;
+    }
     for (auto _ : state) {
         ReloadSettings();
+    }
+    for (const auto& gate : installtest::Gates()) {
+        if (*gate.variable != (std::string(gate.key) != installtest::kCompatibilityMode)) {
+            state.SkipWithError("the settings file was not read");
+            break;
+        }
     }
 }
 BENCHMARK(BM_ReloadSettings)->Unit(benchmark::kMicrosecond)->Iterations(50);

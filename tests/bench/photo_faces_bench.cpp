@@ -91,6 +91,11 @@ void BM_SpacesuitPass(benchmark::State& state) {
     suit::SetLoadedActors(Companions());
     auto** table = game::VTable(game::sites::kActorVTable);
     const auto installed = reinterpret_cast<std::uintptr_t>(table[game::sites::kGetDesiredSpacesuitVisibilitySlot]);
+    if (CompanionFacialExpressionFix::VFunc::VFuncStruct::OriginalFunc == 0 ||
+        installed == CompanionFacialExpressionFix::VFunc::VFuncStruct::OriginalFunc) {
+        state.SkipWithError("the plugin's slot is not installed");
+        return;
+    }
     if (state.range(0) == 0) {
         WriteSlot(CompanionFacialExpressionFix::VFunc::VFuncStruct::OriginalFunc);
     }
@@ -108,6 +113,9 @@ void BM_PhotoEyes(benchmark::State& state) {
     static auto* actor = world::CreateActor(0x9D0001, world::CreateNPC(0x9D0002));
     const auto site = game::Address(game::photo::kEyeUpdateId, 0x2A);
     const auto installed = game::ReadImage(site, 5);
+    if (!bench::Installed(site, bench::CallBytes(site, game::sites::kEvaluateEyeTracking))) {
+        state.SkipWithError("the plugin's hook is not installed");
+    }
     if (state.range(0) == 0) {
         bench::WriteCode(site, bench::CallBytes(site, game::sites::kEvaluateEyeTracking));
     }

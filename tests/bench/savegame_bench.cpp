@@ -121,14 +121,32 @@ void RemoveReports() {
     }
 }
 
+// The size of the report the last pass wrote; 0 when there is none.
+std::uintmax_t ReportSize() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("Data/SFSE", ec)) {
+        if (entry.path().filename().string().rfind("DumpPluginFormData_", 0) == 0) {
+            return entry.file_size(ec);
+        }
+    }
+    return 0;
+}
+
 void BM_DumpPluginFormData(benchmark::State& state) {
     BuildFormMap();
+    std::uintmax_t written = 0;
     for (auto _ : state) {
         DumpPluginFormData::DumpPluginFormData();
         state.PauseTiming();
+        written = ReportSize();
         RemoveReports();
         state.ResumeTiming();
+        if (written == 0) {
+            state.SkipWithError("the pass wrote no report");
+            break;
+        }
     }
+    state.counters["report bytes"] = static_cast<double>(written);
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kForms));
 }
 BENCHMARK(BM_DumpPluginFormData)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -7,6 +7,7 @@
 //   build/default/tests/bench/bench_install --benchmark_filter=World
 
 #include "BenchCode.h"
+#include "EyeTracking.h"
 #include "Game.h"
 #include "Handscanner.h"
 #include "Host.h"
@@ -91,7 +92,7 @@ RE::TESObjectCELL* PrepareWorld() {
 }
 
 // count high-process actors, 2 units apart along x: a few near the player, most far.
-void SetActors(std::size_t count) {
+std::vector<std::uint32_t> SetActors(std::size_t count) {
     static std::vector<RE::Actor*> actors;
     auto* cell = PrepareWorld();
     while (actors.size() < count) {
@@ -106,6 +107,7 @@ void SetActors(std::size_t count) {
         handles.push_back(world::HandleOf(actors[i]));
     }
     world::SetHighActorHandles(handles);
+    return handles;
 }
 
 void BM_WorldAIUpdateLoop(benchmark::State& state) {
@@ -124,6 +126,49 @@ BENCHMARK(BM_WorldAIUpdateLoop)
     ->ArgNames({"plugin", "actors"})
     ->Args({0, 300})
     ->Args({1, 300})
+    ->Unit(benchmark::kMicrosecond);
+
+// The same loop with every optional check of the limiter on: the high-actor
+// list as the game keeps it, the visible list (every other actor), aliases and
+// promoted references, a distance limit. Its checks test each actor against
+// the game's lists, so the pair at 300 and 3,000 actors shows whether its cost
+// grows with the actors or with their square.
+void BM_WorldAIUpdateLoopEveryCheck(benchmark::State& state) {
+    const bool withPlugin = state.range(0) != 0;
+    const auto count = static_cast<std::size_t>(state.range(1));
+    const auto handles = SetActors(count);
+    std::vector<std::uint32_t> visible;
+    for (std::size_t i = 0; i < count; i += 2) {
+        visible.push_back(handles[i]);
+    }
+    game::eyes::SetVisibleHighActors(visible);
+    for (Setting<bool>* check :
+         {&bEngineLoadOptimizer, &bEngineLoadOptimizerAIUpdatePatch, &bEngineLoadOptimizerAIUpdateSkipNonHighActors,
+          &bEngineLoadOptimizerAIUpdateVectorBasedHighActorCheck, &bEngineLoadOptimizerAIUpdateSkipNonVisibleNonHuman,
+          &bEngineLoadOptimizerAIUpdateMustUpdateAliasedActors,
+          &bEngineLoadOptimizerAIUpdateMustUpdatePromotedPersistentActors}) {
+        *check = true;
+    }
+    bEngineLoadOptimizerAIUpdatePatchLogger = false;
+    const GameCode code({{ai::kAIUpdateLoopId, 0x3B3, sites::kIsDead, {0x00}}}, withPlugin, state);
+    std::size_t updated = 0;
+    for (auto _ : state) {
+        updated += ai::RunAIUpdate().size();
+        game::AdvanceMs(16);
+    }
+    game::eyes::SetVisibleHighActors({});
+    state.counters["updated per loop"] =
+        benchmark::Counter(static_cast<double>(updated) / static_cast<double>(state.iterations()));
+    state.counters["ns per actor"] =
+        benchmark::Counter(static_cast<double>(count) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_WorldAIUpdateLoopEveryCheck)
+    ->ArgNames({"plugin", "actors"})
+    ->Args({0, 300})
+    ->Args({1, 300})
+    ->Args({0, 3000})
+    ->Args({1, 3000})
     ->Unit(benchmark::kMicrosecond);
 
 // The two near-player passes and the high-process update loop of one frame.

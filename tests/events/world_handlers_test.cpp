@@ -84,7 +84,7 @@ TEST_F(ShipEvents, OnlyTheHomeShipsInteriorWhereThePlayerStandsArmsTheDecoration
         {"the player boards a ship that is not his home ship", [&] { world::MovePlayerIntoCell(otherInterior_); }},
         {"the player enters a cell of no ship", [&] { world::MovePlayerIntoCell(plainCell); }},
         {"a cell loads with no player", [&] {
-             auto* const player = PlayerChar;
+             RE::PlayerCharacter* const player = PlayerChar;
              world::Player()->parentCell = interior_;
              PlayerChar = nullptr;
              world::LoadCell(interior_);

@@ -10,6 +10,7 @@
 #include "World.h"
 
 #include "RE/Actor.h"
+#include "core/GameVariables.h"
 #include "events/EventSinks.h"
 #include "fixes/player/MenuActorSpacesuitFix.h"
 
@@ -68,6 +69,16 @@ TEST_F(DataMenu, AContainerClosingInsideTheDataMenuKeepsItsStateOutsideItClears)
     bDataMenuSubmenuWasActive = true;
     game::ui::Open("ContainerMenu");
     EXPECT_EQ(modelActorRef, menuActor_) << "an opening clears nothing";
+    game::ui::Close("ContainerMenu");
+    EXPECT_EQ(modelActorRef, nullptr);
+    EXPECT_FALSE(bDataMenuSubmenuWasActive);
+}
+
+TEST_F(DataMenu, WithoutTheInterfaceTheDataMenuCountsAsClosed) {
+    StartWith();
+    OpenInventoryInsideDataMenu();
+    UISingleton = nullptr;
+    game::ui::Open("ContainerMenu");
     game::ui::Close("ContainerMenu");
     EXPECT_EQ(modelActorRef, nullptr);
     EXPECT_FALSE(bDataMenuSubmenuWasActive);

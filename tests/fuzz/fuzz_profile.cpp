@@ -4,6 +4,7 @@
 // Input: section '\0' key '\0' file bytes (missing parts take fixed names);
 // the first byte also picks the buffer size.
 
+#include "FuzzGameFolder.h"
 #include "WinServices.h"
 
 #include <cstdint>
@@ -38,9 +39,8 @@ std::string_view TakeField(std::string_view& input, std::string_view fallback) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    filePath = (std::filesystem::temp_directory_path() /
-                ("korrelind-fuzz-profile-" + std::to_string(std::random_device{}()) + ".ini"))
-                   .string();
+    filePath =
+        (fuzzfolder::Base() / ("korrelind-fuzz-profile-" + std::to_string(std::random_device{}()) + ".ini")).string();
     std::atexit(RemoveFile);
     return 0;
 }

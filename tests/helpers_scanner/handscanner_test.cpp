@@ -219,4 +219,37 @@ TEST_F(Handscanner, HighActorHandlesAreSearchedInTheGivenOrTheGamesLists) {
     world::SetProcessListsPresent(true);
 }
 
+// The set taken of a list answers as the walk of that list does, for a list
+// far larger than the set was first sized for and with handle 0 among them.
+TEST_F(Handscanner, HighActorSetAnswersAsTheWalkOfTheList) {
+    std::vector<std::uint32_t> handles = {0};
+    for (std::uint32_t i = 1; i < 3000; ++i) {
+        handles.push_back(i * 7919u);
+    }
+    world::SetHighActorHandles(handles);
+    HandleSet set;
+    set.Reset(2);
+    for (const auto handle : HighActorHandleList()) {
+        set.Insert(handle);
+    }
+    HandleSet collected;
+    CollectHighActorHandles(collected);
+    for (std::uint32_t probe = 0; probe < 3000u * 7919u; probe += 7919u / 3) {
+        ASSERT_EQ(set.Contains(probe), IsInHighActorHandles(probe)) << probe;
+        ASSERT_EQ(collected.Contains(probe), IsInHighActorHandles(probe)) << probe;
+    }
+    EXPECT_TRUE(set.Contains(0));
+    EXPECT_TRUE(set.Contains(2999u * 7919u));
+    world::SetHighActorHandles({0x10});
+    CollectHighActorHandles(collected);
+    EXPECT_TRUE(collected.Contains(0x10));
+    EXPECT_FALSE(collected.Contains(0));
+    EXPECT_FALSE(collected.Contains(7919u));
+    world::SetProcessListsPresent(false);
+    CollectHighActorHandles(collected);
+    EXPECT_FALSE(collected.Contains(0x10));
+    EXPECT_TRUE(HighActorHandleList().empty());
+    world::SetProcessListsPresent(true);
+}
+
 } // namespace

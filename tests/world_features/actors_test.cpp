@@ -5,6 +5,7 @@
 #include "WorldFeatures.h"
 
 #include "ActorLife.h"
+#include "EyeTracking.h"
 #include "Handscanner.h"
 #include "Ui.h"
 
@@ -315,6 +316,33 @@ TEST_F(AIUpdates, ABusyLockLetsNoActorUpdate) {
     std::thread aiThread([&] { updated = ai::RunAIUpdate(); });
     aiThread.join();
     EXPECT_FALSE(Has(updated, actor));
+}
+
+// The list checks see the game's lists of each pass: an actor taken off the
+// high-actor list, or onto the visible list, between two passes is judged by
+// the list as it stands in the later one.
+TEST_F(AIUpdates, TheListChecksFollowTheGamesListsFromPassToPass) {
+    StartLimiter({{"bEngineLoadOptimizerAIUpdateSkipNonHighActors", "1"},
+                  {"bEngineLoadOptimizerAIUpdateVectorBasedHighActorCheck", "1"},
+                  {"bEngineLoadOptimizerAIUpdateSkipNonVisibleNonHuman", "1"},
+                  {"iEngineLoadOptimizerAIUpdateActorUpdateInterval", "0"}});
+    auto* high = ActorAt(0x00810001, 100.0F, cell_);
+    auto* seen = ActorAt(0x00810002, 110.0F, cell_);
+    game::scanner::SetAngle(high, 10.0F);
+    game::scanner::SetAngle(seen, 90.0F);
+    auto updated = ai::RunAIUpdate();
+    EXPECT_TRUE(Has(updated, high));
+    EXPECT_FALSE(Has(updated, seen)); // out of view and not on the visible list
+    game::eyes::SetVisibleHighActors({world::HandleOf(seen)});
+    world::SetHighActorHandles({world::HandleOf(seen)});
+    game::AdvanceMs(16);
+    updated = ai::RunAIUpdate();
+    EXPECT_FALSE(Has(updated, high));
+    EXPECT_TRUE(Has(updated, seen));
+    game::eyes::SetVisibleHighActors({});
+    game::AdvanceMs(16);
+    updated = ai::RunAIUpdate();
+    EXPECT_FALSE(Has(updated, seen));
 }
 
 TEST_F(AIUpdates, ALoopOverManyListedActorsResolvesEachHandleAFewTimesNotOncePerActor) {

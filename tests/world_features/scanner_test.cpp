@@ -102,6 +102,17 @@ TEST_F(Scanner, OutOfReachOutOfViewAndUnloadedObjectsAreNotHighlighted) {
     EXPECT_EQ(scanning::RunScannerUpdate(), (std::vector<RE::TESObjectREFR*>{refs[0]}));
 }
 
+TEST_F(Scanner, AnObjectTheGamesTestsExcludeIsNotHighlighted) {
+    StartScanner({{"bEngineLoadOptimizer", "1"}});
+    const auto refs = Items(3);
+    scanner::SetBlockedByGameState(refs[0], true);
+    scanner::SetExcludedFromHighlight(refs[2], true);
+    EXPECT_EQ(scanning::RunScannerUpdate(), (std::vector<RE::TESObjectREFR*>{refs[1]}));
+    // Both tests were asked of every object in view.
+    EXPECT_EQ(game::Calls(scanner::kExcludedFromHighlightId), 3);
+    EXPECT_EQ(game::Calls(scanner::kBlockedByGameStateId), 2);
+}
+
 // ---- known but unscanned resources ----
 
 class Resources : public Scanner {};

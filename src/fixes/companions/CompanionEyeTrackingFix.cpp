@@ -8,6 +8,7 @@
 #include "Helpers/Descriptions.h"
 #include "Helpers/Dialogue.h"
 #include "Helpers/EyeTracking.h"
+#include "Helpers/Handscanner.h"
 #include "Helpers/Logging.h"
 #include "Helpers/Menus.h"
 #include "Helpers/Movement.h"
@@ -230,6 +231,18 @@ RE::MainCustom* Main() {
     return static_cast<RE::MainCustom*>(MainCustomSingleton);
 }
 
+// The visible list of the running pass over the listed companions, taken once
+// at its start.
+HandleSet VisibleOfPass;
+bool PassRunning = false;
+
+bool IsVisibleHighActor(std::uint32_t handle) {
+    if (PassRunning) {
+        return VisibleOfPass.Contains(handle);
+    }
+    return IsInSortedVisibleHighActors(handle);
+}
+
 // The entry's actor as a log names it: its form ID, or its stored handle once
 // the pointer no longer names it.
 std::string EntryName(const HeadTrackActor& entry) {
@@ -381,7 +394,7 @@ int IsHeadTrackCandidate(const HeadTrackActor& entry) {
     if (headTrackTarget != nullptr && headTrackTarget != Player()) {
         return -5;
     }
-    if (!IsInSortedVisibleHighActors(entry.actorHandle)) {
+    if (!IsVisibleHighActor(entry.actorHandle)) {
         return -6;
     }
     return 1;
@@ -399,6 +412,8 @@ void ApplyHeadTrackEyeContact(std::chrono::steady_clock::time_point now) {
         return;
     }
     auto& list = HeadTrackActors;
+    CollectVisibleHighActorHandles(VisibleOfPass, Main());
+    PassRunning = true;
     std::size_t i = 0;
     while (i < list.size()) {
         auto& entry = list[i];
@@ -417,6 +432,7 @@ void ApplyHeadTrackEyeContact(std::chrono::steady_clock::time_point now) {
         UpdateEntry(entry, now);
         ++i;
     }
+    PassRunning = false;
     LastScanTime = now;
 }
 

@@ -42,6 +42,15 @@ namespace {
 constexpr std::uint32_t kNoEyeTrackHandle = 0xFFFFFFFF;
 constexpr float kMaxDistance = 20.0f;
 
+// The high-actor list of the running step, taken once at its start.
+HandleSet HighActors;
+const HandleSet* StepHighActors = nullptr;
+
+bool IsHighActor(std::uint32_t handle) {
+    return StepHighActors != nullptr ? StepHighActors->Contains(handle)
+                                     : IsInHighActorHandles(handle, ProcessListsSingleton);
+}
+
 // Whether a kept pointer still names the reference its handle was taken from:
 // an actor deleted while listed leaves a pointer into freed memory.
 bool IsLive(const RE::Actor* actor, std::uint32_t handle) {
@@ -150,7 +159,7 @@ RE::Actor* QualifyingTarget(RE::Actor* actor, std::uint32_t* eyeTrackHandle) {
     if (target == nullptr || target->formID == actor->formID || Distance(actor, target) > kMaxDistance) {
         return nullptr;
     }
-    if (!IsPlayer(target) && !IsInHighActorHandles(target->handleWord(), ProcessListsSingleton)) {
+    if (!IsPlayer(target) && !IsHighActor(target->handleWord())) {
         return nullptr;
     }
     RE::TESObjectREFR* headTrackTarget = GetHeadTrackTargetRef(actor);
@@ -242,7 +251,7 @@ std::int32_t IsDialogueEyeTrackEntryValid(const EyeTrackEntry* entry) {
     if (dialogueTarget == nullptr || Distance(actor, dialogueTarget) > kMaxDistance) {
         return 5;
     }
-    if (!IsPlayer(dialogueTarget) && !IsInHighActorHandles(dialogueTarget->handleWord(), ProcessListsSingleton)) {
+    if (!IsPlayer(dialogueTarget) && !IsHighActor(dialogueTarget->handleWord())) {
         return 5;
     }
     return 0;
@@ -256,6 +265,8 @@ void UpdateEyeTrack(std::chrono::steady_clock::time_point) {
     const bool timed = bFixDialogueEyeContactLogger && bLogging;
     const auto started = timed ? WinServices::SteadyNow() : std::chrono::steady_clock::time_point{};
 
+    CollectHighActorHandles(HighActors, ProcessListsSingleton);
+    StepHighActors = &HighActors;
     std::size_t i = 0;
     while (i < EyeTrackEntries.size()) {
         if (UpdateEntry(i)) {
@@ -266,6 +277,7 @@ void UpdateEyeTrack(std::chrono::steady_clock::time_point) {
     }
     bBarterOrContainerMenuOpened = false;
     ScanForTalkingActors();
+    StepHighActors = nullptr;
 
     if (timed) {
         const auto runtime = std::chrono::duration_cast<std::chrono::microseconds>(WinServices::SteadyNow() - started);

@@ -91,7 +91,13 @@ void FadeIn(const Log::Caller& caller, RE::Actor* actor) {
     GameFadeIn(actor);
 }
 
-// Resets high actors left nearly invisible near the player, whoever faded them.
+bool IsCollided(const RE::Actor* actor) {
+    return std::any_of(CollidedActors.begin(), CollidedActors.end(),
+                       [actor](const CollidedActor& entry) { return entry.actor == actor; });
+}
+
+// Resets high actors left nearly invisible near the player, whoever faded them;
+// an actor still listed is one the camera is inside, and stays faded.
 void ResetFadedNeighbours() {
     auto* lists = ProcessListsSingleton;
     if (lists == nullptr || lists->highActorProcessHandles.data == nullptr) {
@@ -105,6 +111,9 @@ void ResetFadedNeighbours() {
             continue;
         }
         auto* actor = static_cast<RE::Actor*>(ref);
+        if (IsCollided(actor)) {
+            continue;
+        }
         float alpha = 1.0f;
         if (!GetActorAlpha(actor, &alpha)) {
             LOG_WARN("couldn't GetActorAlpha of HighActor {}", GetReferenceDescription(actor));

@@ -155,7 +155,7 @@ void PatchInventoryMenuActorSpacesuit(const char* chMenuName) {
                       GetFormDescription(menuActor));
             return;
         }
-        if (list->items.size == 0) {
+        if (list->items.size == 0 || list->items.data == nullptr) {
             LOG_ERROR("cannot apply InventoryMenuActor fix | InventoryItemCount is out of range | modelActorRef {}",
                       GetFormDescription(menuActor));
             return;

@@ -41,7 +41,8 @@ bool CanAct(std::chrono::steady_clock::time_point now) {
     }
     float blocked = 0.0F;
     using Fn = void (*)(RE::PlayerCharacter**, std::uint64_t, std::uint64_t, float*);
-    REL::Relocation<Fn>{GameAddress<GameContacts::kPlayerActionBlockId>()}(&PlayerChar, 0, 0, &blocked);
+    RE::PlayerCharacter* player = PlayerChar;
+    REL::Relocation<Fn>{GameAddress<GameContacts::kPlayerActionBlockId>()}(&player, 0, 0, &blocked);
     return blocked == 0.0F;
 }
 

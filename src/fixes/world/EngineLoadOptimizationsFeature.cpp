@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <unordered_map>
 
 namespace EngineLoadOptimizationsFeature {
 
@@ -190,6 +191,63 @@ bool IsBusyRebuilding() {
     return main != nullptr && main->busy != 0;
 }
 
+// A list of the game's taken into a set once per pass of its AI-update loop,
+// which tests every actor against it: taken again when the list moved or
+// changed length, or when the clock moved on by a millisecond.
+struct PassList {
+    HandleSet handles;
+    const void* data = nullptr;
+    std::uint32_t count = 0;
+    std::chrono::steady_clock::time_point takenAt{};
+    bool taken = false;
+
+    bool IsCurrent(const void* listData, std::uint32_t listCount, std::chrono::steady_clock::time_point now) const {
+        return taken && data == listData && count == listCount && now >= takenAt &&
+               now - takenAt < std::chrono::milliseconds(1);
+    }
+    void Taken(const void* listData, std::uint32_t listCount, std::chrono::steady_clock::time_point now) {
+        data = listData;
+        count = listCount;
+        takenAt = now;
+        taken = true;
+    }
+};
+
+PassList HighActorsOfPass;
+PassList VisibleActorsOfPass;
+// The time of the pass whose call is being decided; unset outside the hook.
+std::optional<std::chrono::steady_clock::time_point> PassNow;
+
+bool InHighActorList(std::uint32_t handle) {
+    if (!PassNow.has_value()) {
+        return IsInHighActorHandles(handle, ProcessListsSingleton);
+    }
+    const auto list = HighActorHandleList(ProcessListsSingleton);
+    const auto count = static_cast<std::uint32_t>(list.size());
+    if (!HighActorsOfPass.IsCurrent(list.data(), count, *PassNow)) {
+        HighActorsOfPass.handles.Assign(list);
+        HighActorsOfPass.Taken(list.data(), count, *PassNow);
+    }
+    return HighActorsOfPass.handles.Contains(handle);
+}
+
+bool InVisibleList(std::uint32_t handle) {
+    const auto* main = static_cast<const RE::MainCustom*>(MainCustomSingleton);
+    if (main == nullptr || main->sortedVisibleHighActorHandles == nullptr) {
+        return false;
+    }
+    const auto* elements = main->sortedVisibleHighActorHandles;
+    const std::uint32_t count = main->sortedVisibleHighActorCount;
+    if (!PassNow.has_value()) {
+        return IsInSortedVisibleHighActors(handle);
+    }
+    if (!VisibleActorsOfPass.IsCurrent(elements, count, *PassNow)) {
+        CollectVisibleHighActorHandles(VisibleActorsOfPass.handles, main);
+        VisibleActorsOfPass.Taken(elements, count, *PassNow);
+    }
+    return VisibleActorsOfPass.handles.Contains(handle);
+}
+
 std::uint32_t RaceFormIDOf(RE::Actor* actor) {
     auto* base = static_cast<RE::TESNPC*>(actor->baseObject);
     const auto* race = base != nullptr ? GetRace(base, GetRaceFuncAddress) : nullptr;
@@ -329,7 +387,7 @@ AIUpdateVerdict GetActorUpdateVerdict(RE::Actor* actor, std::uint32_t expectedFo
     const std::uint32_t handle = actor->pad24;
     if (bEngineLoadOptimizerAIUpdateSkipNonHighActors) {
         if (bEngineLoadOptimizerAIUpdateVectorBasedHighActorCheck) {
-            if (!IsInHighActorHandles(handle, ProcessListsSingleton)) {
+            if (!InHighActorList(handle)) {
                 return AIUpdateVerdict::kNonHighActor;
             }
         } else if (actor->currentProcess == nullptr) {
@@ -344,7 +402,7 @@ AIUpdateVerdict GetActorUpdateVerdict(RE::Actor* actor, std::uint32_t expectedFo
             if (IsCargoLink(actor, race)) {
                 return AIUpdateVerdict::kCanUpdate;
             }
-            if (!IsInSortedVisibleHighActors(handle) &&
+            if (!InVisibleList(handle) &&
                 std::fabs(GetAngleToReference(actor, GetAngleToReferenceFuncAddress)) > kVisibleAngle) {
                 return AIUpdateVerdict::kNonVisibleNonHuman;
             }
@@ -368,6 +426,53 @@ bool IsLiveSupportedEntry(const AIUpdateActor& entry) {
     return GetRefByHandle(entry.handle) == entry.actor &&
            IsSupportedActor(entry.actor) == SupportedActorResult::kSupported;
 }
+
+// Where each tracked actor's first entry stands, so that a call finds its
+// actor without a walk of the list. It holds for the list as it was when
+// taken (same storage, same length); a change it was not told of is found
+// by that and the index taken again.
+struct TrackedIndex {
+    std::unordered_map<const RE::Actor*, std::size_t> positions;
+    const AIUpdateActor* data = nullptr;
+    std::size_t size = 0;
+    bool valid = false;
+
+    std::vector<AIUpdateActor>::iterator Find(std::vector<AIUpdateActor>& list, const RE::Actor* actor) {
+        if (!valid || data != list.data() || size != list.size()) {
+            positions.clear();
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                positions.emplace(list[i].actor, i);
+            }
+            Taken(list);
+        }
+        const auto it = positions.find(actor);
+        return it == positions.end() ? list.end() : list.begin() + static_cast<std::ptrdiff_t>(it->second);
+    }
+    void Appended(const std::vector<AIUpdateActor>& list) {
+        if (valid && size + 1 == list.size()) {
+            positions.emplace(list.back().actor, list.size() - 1);
+            Taken(list);
+        } else {
+            valid = false;
+        }
+    }
+    void Taken(const std::vector<AIUpdateActor>& list) {
+        data = list.data();
+        size = list.size();
+        valid = true;
+    }
+};
+TrackedIndex Tracked;
+
+// Decisions of the hook are of the time it read; the verdict's list tests
+// use the sets of that pass.
+class PassTime {
+  public:
+    explicit PassTime(std::chrono::steady_clock::time_point now) { PassNow = now; }
+    ~PassTime() { PassNow.reset(); }
+    PassTime(const PassTime&) = delete;
+    PassTime& operator=(const PassTime&) = delete;
+};
 
 } // namespace
 
@@ -394,8 +499,12 @@ bool TargetFuncStruct::IsDead(RE::Actor* actor, bool a2) {
     const auto now = WinServices::SteadyNow();
     if (GetElapsedMilliseconds(LastListCheckTime, now) >= 1) {
         LastListCheckTime = now;
-        std::erase_if(AIUpdateActors, [](const AIUpdateActor& entry) { return !IsLiveSupportedEntry(entry); });
+        if (std::erase_if(AIUpdateActors, [](const AIUpdateActor& entry) { return !IsLiveSupportedEntry(entry); }) >
+            0) {
+            Tracked.valid = false;
+        }
     }
+    const PassTime passTime(now);
     float distance = 0.0F;
     std::uint32_t raceFormID = 0;
     if (MustAlwaysUpdateActor(actor, distance, raceFormID)) {
@@ -409,10 +518,10 @@ bool TargetFuncStruct::IsDead(RE::Actor* actor, bool a2) {
         newPhase = true;
     }
     const bool logging = Logging();
-    auto found = std::find_if(AIUpdateActors.begin(), AIUpdateActors.end(),
-                              [actor](const AIUpdateActor& entry) { return entry.actor == actor; });
+    auto found = Tracked.Find(AIUpdateActors, actor);
     if (found != AIUpdateActors.end() && !IsLiveSupportedEntry(*found)) {
         AIUpdateActors.erase(found);
+        Tracked.valid = false;
         found = AIUpdateActors.end();
     }
     if (found != AIUpdateActors.end()) {
@@ -425,6 +534,7 @@ bool TargetFuncStruct::IsDead(RE::Actor* actor, bool a2) {
                 LOG_INFO("{}", DecisionText(false, actor, elapsed, position, distance, RefusalReason(verdict)));
             }
             AIUpdateActors.erase(found);
+            Tracked.valid = false;
             return true;
         case AIUpdateVerdict::kNonHighActor:
         case AIUpdateVerdict::kNonVisibleNonHuman:
@@ -482,6 +592,7 @@ bool TargetFuncStruct::IsDead(RE::Actor* actor, bool a2) {
         break;
     }
     AIUpdateActors.push_back({actor, actor->pad24, actor->formID, now});
+    Tracked.Appended(AIUpdateActors);
     ++PhaseUpdateCount;
     if (logging) {
         LOG_INFO("{}", DecisionText(true, actor, std::nullopt, std::nullopt, distance, "added to AIUpdateActors"));

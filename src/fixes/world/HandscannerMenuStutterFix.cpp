@@ -218,8 +218,8 @@ void TargetFuncStruct::FuncHighlightsAndAllowsScanningObject(std::uint64_t a1) {
                 if (DistanceToPlayer(ref) > highlightDistance) {
                     continue;
                 }
-                if (actor && (IsActorExcludedFromHighlight(static_cast<RE::Actor*>(ref)) ||
-                              IsActorBlockedByGameState(static_cast<RE::Actor*>(ref)))) {
+                // The game's two tests take any reference, not only actors.
+                if (IsActorExcludedFromHighlight(ref) || IsActorBlockedByGameState(ref)) {
                     continue;
                 }
                 Highlightables.push_back(ref);
