@@ -141,5 +141,4 @@ RE::BSExtraData* AddHeadTrackTarget(RE::TESObjectREFR* ref) {
 
 } // namespace game::world
 
-GAME_AREA(WorldEvents) {
-}
+GAME_AREA(WorldEvents) {}

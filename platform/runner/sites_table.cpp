@@ -190,7 +190,8 @@ std::vector<std::vector<std::uint8_t>> ReadInstallSites() {
 int PrintChangedSites(const std::vector<std::vector<std::uint8_t>>& before, std::ostream& out) {
     const auto& sites = game::sites::InstallSites();
     int changed = 0;
-    out << "  block  kind        site                       runs  before                            after                    "
+    out << "  block  kind        site                       runs  before                            after              "
+           "      "
            "         "
            "fix (the option that gates it)\n";
     for (std::size_t i = 0; i < sites.size() && i < before.size(); ++i) {

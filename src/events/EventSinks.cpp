@@ -24,7 +24,6 @@
 namespace Events {
 
 namespace {
-constexpr std::uint32_t kPlayerFormID = 0x14;
 
 template <class Event, std::uint64_t Id> RE::BSTEventSource<Event>* CallSourceGetter() {
     using Fn = RE::BSTEventSource<Event>* (*)();
@@ -91,10 +90,10 @@ KORRELIND_EVENT_SINK(BGSLocationLoadedEvent, BGSLocationLoadedEvent) {
 KORRELIND_EVENT_SINK(TESActivateEvent, TESActivateEvent) {
     RE::TESObjectREFR* activated = event.objectActivated;
     RE::TESObjectREFR* acting = event.actionRef;
-    if (activated == nullptr || activated->formID == kPlayerFormID) {
+    if (activated == nullptr || activated->formID == GameContacts::kPlayerFormID) {
         return RE::BSEventNotifyControl::kContinue;
     }
-    if (acting == nullptr || acting->formID != kPlayerFormID) {
+    if (acting == nullptr || acting->formID != GameContacts::kPlayerFormID) {
         return RE::BSEventNotifyControl::kContinue;
     }
     if (activated->GetFormType() != RE::kACHR) {
@@ -157,7 +156,7 @@ KORRELIND_EVENT_SINK(PhotoMode_StepperChanged, PhotoMode_StepperChanged) {
 
 // Equipping and unequipping alike, whatever the item.
 KORRELIND_EVENT_SINK(TESEquipEvent, TESEquipEvent) {
-    if (event.actor != nullptr && event.actor->formID == kPlayerFormID) {
+    if (event.actor != nullptr && event.actor->formID == GameContacts::kPlayerFormID) {
         HandlePlayerTESEquipEvent();
     }
     return RE::BSEventNotifyControl::kContinue;

@@ -41,7 +41,6 @@
 
 namespace {
 
-constexpr std::uint64_t kPlayerSingletonId = 865059;
 // The worker's initial stack commit; the image's default reserve stays, so the
 // system grows the stack as the patch needs it.
 constexpr SIZE_T kMenuActorWorkerStack = 4096;
@@ -95,10 +94,7 @@ RE::BSEventNotifyControl Korrelind_MenuOpenCloseEventClass::ProcessEvent(const R
                 const std::lock_guard lock(AIUpdateActorsLock);
                 AIUpdateActors.clear();
             }
-            if (const auto result = LoadGameVariables(false); !result.bSuccess) {
-                const std::string text = "couldn't load variable [" + result.sMissing + "], shutting down";
-                LOG_ERROR("{}", text);
-                ShowPluginMessageBox(text, true);
+            if (!LoadGameVariablesOrShutDown(LOG_CALLER, false)) {
                 return RE::BSEventNotifyControl::kContinue;
             }
         }
@@ -300,7 +296,7 @@ void HandleMainMenuOpenClose(bool bOpening) {
         return;
     }
     LOG_INFO("updating PlayerChar address...");
-    PlayerChar = *REL::Relocation<RE::PlayerCharacter**>{GameAddress<kPlayerSingletonId>()};
+    PlayerChar = *REL::Relocation<RE::PlayerCharacter**>{GameAddress<GameContacts::kPlayerSingletonId>()};
 }
 
 void HandleMonocleMenuOpenClose() {

@@ -198,7 +198,9 @@ TEST_F(EyeTrackingRepair, ThePlayerANullRequestAndAnUnknownActionAreRemoved) {
     frames::RunFrame();
     EXPECT_TRUE(fix::QueuedCompanions.empty());
     EXPECT_EQ(LinesWith("ApplyCompanionEyeTrackingFix", " --> refID"), 1);
-    EXPECT_EQ(LinesWith("ApplyCompanionEyeTrackingFix", "removing queued companion !!! ERROR: nullptr form !!! --> nullptr"), 1);
+    EXPECT_EQ(
+        LinesWith("ApplyCompanionEyeTrackingFix", "removing queued companion !!! ERROR: nullptr form !!! --> nullptr"),
+        1);
     EXPECT_EQ(LinesWith("ApplyCompanionEyeTrackingFix", "because pendingQueuedAction is unknown: 7"), 1);
 }
 

@@ -24,17 +24,7 @@ using ktest::MenuEvents;
 constexpr const char* kDelayedPatch =
     "[info] [PatchInventoryMenuActorSpacesuit] called | called by [DelayedMenuActorPatchFix]";
 
-// Waits in real time for the condition (the worker runs on its own thread).
-template <class Condition> bool WaitFor(Condition condition) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > until) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+using ktest::WaitFor;
 
 class DataMenu : public MenuEvents {
   protected:

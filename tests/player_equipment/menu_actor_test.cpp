@@ -342,17 +342,7 @@ TEST_F(MenuActor, ANullCallerNameIsRefusedBeforeAnyOtherLine) {
     EXPECT_EQ(DollWears(), kUntouched);
 }
 
-// Waits in real time for the condition (a worker runs on its own thread).
-template <class Condition> bool WaitFor(Condition condition) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > until) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+using ktest::WaitFor;
 
 TEST_F(MenuActor, TheInventoryClosingInsideTheDataMenuTakesTheSuitOff) {
     StartFix();

@@ -31,11 +31,9 @@ namespace KeepVanillaSpaceshipDecoration {
 
 namespace {
 
-constexpr std::uint64_t kHasKeywordId = 80343;
 constexpr std::uint64_t kAddKeywordNativeId = 172382;
 constexpr std::uint64_t kRemoveReferenceNativeId = 109975;
 constexpr std::uint64_t kPlaceAtMeId = 110024;
-constexpr std::uint64_t kShipOfReferenceId = 173851;
 constexpr std::size_t kSetScaleSlot = 0x430 / 8;
 
 constexpr std::uint32_t kExtraBlueprintPartOriginData = 221;
@@ -78,7 +76,7 @@ bool HasPromotedRef(RE::TESObjectREFR* theRef) {
 
 bool ReferenceHasKeyword(RE::TESObjectREFR* theRef, RE::BGSKeyword* keyword) {
     using Fn = bool (*)(RE::TESObjectREFR*, RE::BGSKeyword*);
-    return REL::Relocation<Fn>{GameAddress<kHasKeywordId>()}(theRef, keyword);
+    return REL::Relocation<Fn>{GameAddress<GameContacts::kHasKeywordId>()}(theRef, keyword);
 }
 
 void RemoveReferenceFromWorld(RE::TESObjectREFR* theRef) {
@@ -91,7 +89,7 @@ RE::TESObjectREFR* ShipOfPlayer() {
         return nullptr;
     }
     using Fn = RE::TESObjectREFR* (*)(RE::TESObjectREFR*, bool);
-    return REL::Relocation<Fn>{GameAddress<kShipOfReferenceId>()}(PlayerChar, true);
+    return REL::Relocation<Fn>{GameAddress<GameContacts::kShipOfReferenceId>()}(PlayerChar, true);
 }
 
 bool MovesToCompanion(RE::Actor** companion) {
