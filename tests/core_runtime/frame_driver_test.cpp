@@ -6,21 +6,27 @@
 
 #include "ActorState.h"
 #include "Animation.h"
+#include "CompanionWeapons.h"
+#include "Conversation.h"
 #include "Crew.h"
 #include "Events.h"
 #include "EyeTracking.h"
+#include "Forms.h"
 #include "Frames.h"
 #include "KWinControl.h"
 #include "Ships.h"
+#include "StoryTeller.h"
 #include "Ui.h"
 #include "World.h"
 #include "WorldEvents.h"
 
 #include "core/RuntimeGuard.h"
 #include "events/EventSinks.h"
-#include "fixes/companions/SpaceshipCombatCrewDialogueCoolDownFix.h"
+#include "fixes/companions/CompanionDrawSheatheWeaponAfterPlayer.h"
 #include "fixes/companions/CompanionEyeTrackingFix.h"
 #include "fixes/companions/EyeContactNPCHello.h"
+#include "fixes/companions/FixDialogueFacialExpression.h"
+#include "fixes/companions/SpaceshipCombatCrewDialogueCoolDownFix.h"
 #include "fixes/player/PlayerSetScaleFix.h"
 #include "settings/SettingsVariables.h"
 
@@ -29,6 +35,8 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -177,15 +185,22 @@ TEST_F(FrameDriver, TheLastActivatedActorExpiresAfter251MillisecondsAlsoWhileThe
 // ---- the order of the periodic steps ----
 
 // The first call of the function made after the given place in the game's
-// record of calls; 0 when there is none.
-std::uint64_t FirstCallAfter(std::uint64_t id, std::uint64_t after) {
+// record of calls, with the given argument at the given index when one is
+// named; 0 when there is none.
+std::uint64_t FirstCallAfter(std::uint64_t id, std::uint64_t after,
+                             std::optional<std::pair<std::size_t, const void*>> arg = std::nullopt) {
     for (const auto& call : game::History(id)) {
-        if (call.sequence > after) {
+        if (call.sequence <= after) {
+            continue;
+        }
+        if (!arg || (call.args.size() > arg->first && call.args[arg->first] == game::Arg(arg->second))) {
             return call.sequence;
         }
     }
     return 0;
 }
+
+constexpr std::uint64_t kStopQuestId = 112658;
 
 TEST_F(FrameDriver, OneFrameRunsTheStepsInTheirOrderAndTheGamesUpdateLast) {
     Start({{"bFixSetScalePlayer", "1"},
@@ -196,7 +211,9 @@ TEST_F(FrameDriver, OneFrameRunsTheStepsInTheirOrderAndTheGamesUpdateLast) {
            {"bFixFlashlightUnEquip", "1"},
            {"iFlashlightCheckTime", "0"},
            {"bCompanionDrawSheatheWeaponAfterPlayerDelay", "1"},
+           {"iCompanionDrawWeaponAfterPlayerDelay", "200"},
            {"bTestFixInfiniteQuestInitialization", "1"},
+           {"iTestInfiniteQuestInitializationTimeout", "300"},
            {"bFixCompanionEyeTracking", "1"},
            {"bCompanionEyeTrackingFixHeadTrackEyeContact", "1"},
            {"bEyeContactNPCHello", "1"},
@@ -205,6 +222,8 @@ TEST_F(FrameDriver, OneFrameRunsTheStepsInTheirOrderAndTheGamesUpdateLast) {
            {"bUseAnyWeaponInHandscanner", "1"},
            {"iUseAnyWeaponInHandscannerReloadHotkey", "52"},
            {"bFixDialogueEyeContact", "1"},
+           {"iFixDialogueEyeContactTransitionTimeStartMin", "100"},
+           {"iFixDialogueEyeContactTransitionTimeStartMax", "100"},
            {"bFixDialogueFacialExpression", "1"},
            {"bFixDialogueFacialExpressionCompanions", "1"},
            {"bFixSpaceshipCombatCrewDialogueCoolDown", "1"},
@@ -233,10 +252,47 @@ TEST_F(FrameDriver, OneFrameRunsTheStepsInTheirOrderAndTheGamesUpdateLast) {
     companion->currentProcess->high->eyeTrackHandle = 0x7306;
     game::eyes::AssignSlot(companion);
     game::eyes::Eyes(world::Player());
-    world::SetHighActorHandles({world::HandleOf(actor), world::HandleOf(companion)});
-    game::eyes::SetVisibleHighActors({world::HandleOf(companion)});
+    // A quest stuck in its initialisation, seen first in the frame before the
+    // one tested and stopped in that one, at its timeout.
+    auto* stalled = world::CreateQuest(0x0000A307, "StalledQuest");
+    game::quests::StallInitialisation(stalled, 0, 0xA307);
+    // Someone talking to a listener, listed by the dialogue eye contact in the
+    // frame before; the speaker's first look comes 100 ms later.
+    auto* speaker = world::CreateActor(0x0000A308, world::CreateNPC(0x0100A308));
+    auto* listener = world::CreateActor(0x0000A309, world::CreateNPC(0x0100A309));
+    for (auto* talker : {speaker, listener}) {
+        world::SetRace(static_cast<RE::TESNPC*>(talker->baseObject), human);
+        world::SetLoaded(talker, true);
+        world::EnsureExtraDataList(talker);
+        game::actors::EnsureLookAtData(talker);
+        talker->currentProcess->high->eyeTrackHandle = 0x7000 + talker->formID;
+        game::eyes::AssignSlot(talker);
+    }
+    listener->position = {5.0F, 0.0F, 0.0F};
+    game::actors::SetTalking(speaker, true);
+    game::actors::SetDialogueTarget(speaker, listener);
+    game::talk::SetHeadTrackTarget(speaker, listener);
+    // A human companion in view speaking in a scene, looked at by the scene
+    // faces each run.
+    auto* sceneCompanion = world::CreateActor(0x0000A30A, world::CreateNPC(0x0100A30A));
+    world::SetLoaded(sceneCompanion, true);
+    world::SetTeammate(sceneCompanion, true);
+    world::AddReferenceKeyword(sceneCompanion, static_cast<RE::BGSKeyword*>(game::forms::Find(0x0025E194)));
+    game::actors::SetTalking(sceneCompanion, true);
+    world::SetHighActorHandles(
+        {world::HandleOf(actor), world::HandleOf(companion), world::HandleOf(speaker), world::HandleOf(listener)});
+    game::eyes::SetVisibleHighActors({world::HandleOf(companion), world::HandleOf(sceneCompanion)});
     frames::RunFrame();
     ASSERT_EQ(game::Calls(game::actors::kSetSkinToneId), 0) << "the skin tone is due in the frame tested";
+    ASSERT_EQ(game::Calls(kStopQuestId), 0) << "the quest is stopped in the frame tested";
+    ASSERT_EQ(FirstCallAfter(game::eyes::kSetEyeTrackTargetId, 0, {{1, speaker}}), 0u)
+        << "the speaker looks in the frame tested";
+    // The player draws: the companions draw after them, 200 ms later.
+    game::actors::SetWeaponState(world::Player(), 1);
+    game::events::Send(
+        static_cast<RE::BSTEventSource<Events::PlayerSetWeaponStateEvent>*>(game::events::Source(138719)),
+        Events::PlayerSetWeaponStateEvent{});
+    ASSERT_TRUE(CompanionDrawSheatheWeaponAfterPlayer::DrawRequest.pending);
     // The player boards the home ship: its decoration is looked at next frame.
     auto* interior = game::ships::CreateInteriorCell(0x0000A310);
     world::ChangeHomeShip(game::ships::CreateShip(0x0000A311, interior));
@@ -261,34 +317,50 @@ TEST_F(FrameDriver, OneFrameRunsTheStepsInTheirOrderAndTheGamesUpdateLast) {
     ASSERT_EQ(EyeContactNPCHello::LastActivatedActor.actor.load(), greeted);
     game::AdvanceMs(300);
     // The steps that call no game function show in what the game's calls on
-    // either side of them see: the eye-tracking fix's frame count, the
-    // greeting's actor and the crew list's age.
+    // either side of them see: the companions' pending draw, the eye-tracking
+    // fix's frame count, the greeting's actor and the crew list's age.
     struct Seen {
+        bool drawPending;
         std::int32_t eyeTrackingTicks;
         bool greeting;
         std::int32_t crewTicks;
     };
+    // By the place of the call in the game's record.
     std::map<std::uint64_t, Seen> seen;
-    const std::uint64_t observed[] = {game::actors::kSetFlashlightStateId, game::eyes::kSetEyeTrackTargetId,
-                                      game::animation::kSitStateNativeId};
+    const std::uint64_t observed[] = {game::actors::kSetFlashlightStateId, kStopQuestId,
+                                      game::eyes::kSetEyeTrackTargetId,    world::kShipOfInteriorId,
+                                      game::ships::kHasKeywordId,          game::animation::kSitStateNativeId};
     for (const auto id : observed) {
-        game::WhileCalled(id, [id, &seen] {
-            seen.emplace(id, Seen{CompanionEyeTrackingFix::TickCount,
-                                  EyeContactNPCHello::LastActivatedActor.actor.load() != nullptr,
-                                  RecentShipDialogues[0].elapsedTicks});
+        game::WhileCalled(id, [&seen] {
+            seen.emplace(game::CallSequence(), Seen{CompanionDrawSheatheWeaponAfterPlayer::DrawRequest.pending,
+                                                    CompanionEyeTrackingFix::TickCount,
+                                                    EyeContactNPCHello::LastActivatedActor.actor.load() != nullptr,
+                                                    RecentShipDialogues[0].elapsedTicks});
         });
     }
     const auto eyeTrackingTicks = CompanionEyeTrackingFix::TickCount;
 
     const auto start = game::CallSequence();
     frames::RunFrame();
+    for (const auto id : observed) {
+        game::WhileCalled(id, nullptr);
+    }
+    const auto flashlight = FirstCallAfter(game::actors::kSetFlashlightStateId, start);
+    const auto questWatchdog = FirstCallAfter(kStopQuestId, start, {{0, stalled}});
+    const auto headTrack = FirstCallAfter(game::eyes::kSetEyeTrackTargetId, start, {{1, companion}});
+    const auto decoration = FirstCallAfter(world::kShipOfInteriorId, start);
+    const auto sceneFaces = FirstCallAfter(game::ships::kHasKeywordId, start, {{0, sceneCompanion}});
+    const auto cameraCollision = FirstCallAfter(game::animation::kSitStateNativeId, start);
     const std::vector<std::pair<const char*, std::uint64_t>> steps = {
         {"appearance", FirstCallAfter(game::actors::kSetSkinToneId, start)},
-        {"flashlight", FirstCallAfter(game::actors::kSetFlashlightStateId, start)},
-        {"head-track eye contact", FirstCallAfter(game::eyes::kSetEyeTrackTargetId, start)},
-        {"ship decoration", FirstCallAfter(world::kShipOfInteriorId, start)},
+        {"flashlight", flashlight},
+        {"stalled-quest watchdog", questWatchdog},
+        {"head-track eye contact", headTrack},
+        {"ship decoration", decoration},
         {"hand-scanner hot keys", FirstCallAfter(game::actors::kPerformActionNativeId, start)},
-        {"camera collision", FirstCallAfter(game::animation::kSitStateNativeId, start)},
+        {"dialogue eye contact", FirstCallAfter(game::eyes::kSetEyeTrackTargetId, start, {{1, speaker}})},
+        {"scene faces", sceneFaces},
+        {"camera collision", cameraCollision},
         {"the game's update", FirstCallAfter(frames::kUpdateFirstPersonNodeId, start)},
     };
     for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -297,23 +369,25 @@ TEST_F(FrameDriver, OneFrameRunsTheStepsInTheirOrderAndTheGamesUpdateLast) {
             EXPECT_LT(steps[i - 1].second, steps[i].second) << steps[i - 1].first << " before " << steps[i].first;
         }
     }
-    // The eye-tracking fix before the head-track eye contact; after it the
-    // greeting's expiry, then the crew list, before the camera collision.
-    const auto& before = seen[game::actors::kSetFlashlightStateId];
-    const auto& headTrack = seen[game::eyes::kSetEyeTrackTargetId];
-    const auto& after = seen[game::animation::kSitStateNativeId];
-    EXPECT_EQ(before.eyeTrackingTicks, eyeTrackingTicks);
-    EXPECT_EQ(headTrack.eyeTrackingTicks, eyeTrackingTicks + 1);
-    EXPECT_EQ(after.eyeTrackingTicks, eyeTrackingTicks + 1);
-    EXPECT_TRUE(before.greeting);
-    EXPECT_TRUE(headTrack.greeting);
-    EXPECT_FALSE(after.greeting);
-    EXPECT_EQ(before.crewTicks, 0);
-    EXPECT_EQ(headTrack.crewTicks, 0);
-    EXPECT_EQ(after.crewTicks, 1);
-    for (const auto id : observed) {
-        game::WhileCalled(id, nullptr);
-    }
+    EXPECT_EQ(game::quests::Initialising(0), std::vector<RE::TESQuest*>{});
+    EXPECT_EQ(FixDialogueFacialExpression::Companions::SceneActors.size(), 1u);
+    // The companions' draw between the flashlight and the quest watchdog; the
+    // eye-tracking fix between the watchdog and the head-track eye contact;
+    // after it the greeting's expiry, before the ship decoration; the crew
+    // list after the scene faces, before the camera collision.
+    const auto at = [&seen](std::uint64_t sequence) {
+        const auto it = seen.find(sequence);
+        return it != seen.end() ? it->second : Seen{};
+    };
+    EXPECT_TRUE(at(flashlight).drawPending);
+    EXPECT_FALSE(at(questWatchdog).drawPending);
+    EXPECT_EQ(game::companions::WeaponFloat(), 28.575F) << "the companions drew";
+    EXPECT_EQ(at(questWatchdog).eyeTrackingTicks, eyeTrackingTicks);
+    EXPECT_EQ(at(headTrack).eyeTrackingTicks, eyeTrackingTicks + 1);
+    EXPECT_TRUE(at(headTrack).greeting);
+    EXPECT_FALSE(at(decoration).greeting);
+    EXPECT_EQ(at(sceneFaces).crewTicks, 0);
+    EXPECT_EQ(at(cameraCollision).crewTicks, 1);
     kwin::SetKeyState(0x52, 0);
 }
 
