@@ -192,7 +192,8 @@ TEST_F(MissingContentWarning, AnUnreadablePluginListLeavesTheSaveToTheGame) {
     EXPECT_EQ(sl::ConfirmBox().text, sl::kGameBoxText);
     EXPECT_TRUE(LogHas("[error] [HandleSaveGameSelected] couldn't read Plugins.txt: the game checks the save "
                        "[Modded] itself"));
-    EXPECT_FALSE(std::any_of(LogMessages().begin(), LogMessages().end(),
+    const auto messages = LogMessages();
+    EXPECT_FALSE(std::any_of(messages.begin(), messages.end(),
                              [](const std::string& l) { return l.find("(missing)") != std::string::npos; }));
     sl::AnswerBox(true);
     EXPECT_EQ(Loaded(), Names{"Modded"});
