@@ -110,7 +110,13 @@ std::string Lowered(std::string_view s) {
 using Index = std::unordered_map<std::string, std::optional<std::string>>;
 
 std::string IndexKey(std::string_view section, std::string_view key) {
-    return Lowered(section) + '\n' + Lowered(key);
+    std::string indexKey;
+    indexKey.reserve(section.size() + 1 + key.size());
+    indexKey.append(section).append(1, '\n').append(key);
+    for (char& c : indexKey) {
+        c = Lower(c);
+    }
+    return indexKey;
 }
 
 Index Parse(std::string_view content) {
@@ -203,18 +209,14 @@ std::map<std::string, Parsed>& Cache() {
 // Whether the full path fits, worked out once per path and working folder (a
 // relative path's full form follows the working folder, which may change).
 bool FullPathFits(const std::string& native) {
-    std::string key;
-    if (native.empty() || native.front() != '/') {
-        char folder[PATH_MAX];
-        if (::getcwd(folder, sizeof(folder)) == nullptr) {
-            return FullPathFitsNow(native);
-        }
-        key = folder;
+    char folder[PATH_MAX] = "";
+    if ((native.empty() || native.front() != '/') && ::getcwd(folder, sizeof(folder)) == nullptr) {
+        return FullPathFitsNow(native);
     }
-    key += '\0';
-    key += native;
     static std::unordered_map<std::string, bool> fits;
+    static std::string key;
     std::lock_guard lock(CacheMutex());
+    key.assign(folder).append(1, '\0').append(native);
     if (const auto it = fits.find(key); it != fits.end()) {
         return it->second;
     }
@@ -222,7 +224,7 @@ bool FullPathFits(const std::string& native) {
     if (fits.size() >= 1024) {
         fits.clear();
     }
-    return fits.emplace(std::move(key), FullPathFitsNow(native)).first->second;
+    return fits.emplace(key, FullPathFitsNow(native)).first->second;
 }
 
 // Up to kReadLimit bytes; a line the limit cuts in two is left out whole.
@@ -250,7 +252,7 @@ std::optional<std::string> ReadUpToLimit(int fd) {
 
 // The file's lines, or nothing when there is no regular file to read there.
 std::shared_ptr<const Index> ReadIndex(const char* windowsPath) {
-    const std::string native = WinServices::NativePath(windowsPath).string();
+    const std::string native = WinServices::NativePathText(windowsPath);
     if (!FullPathFits(native)) {
         return nullptr;
     }
