@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 
@@ -24,16 +23,14 @@ namespace {
 
 std::filesystem::path gameFolder;
 std::uint64_t inputCount = 0;
+const std::filesystem::path files[] = {std::filesystem::path("Data") / "SFSE" / "Plugins" / "Korrelind.ini",
+                                       std::filesystem::path("Data") / "SFSE" / "Plugins" / "KorrelindCustom.ini"};
+fuzzfolder::InputFile inputFiles[2];
 
 void RemoveGameFolder() {
     std::error_code ec;
     std::filesystem::current_path(gameFolder.parent_path(), ec);
     std::filesystem::remove_all(gameFolder, ec);
-}
-
-void WriteFile(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
 // Well in the past, as a file the player left before the game started, which
@@ -54,6 +51,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     gameFolder = fuzzfolder::Base() / ("korrelind-fuzz-settings-" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(gameFolder / "Data" / "SFSE" / "Plugins");
     std::filesystem::current_path(gameFolder);
+    for (std::size_t i = 0; i < 2; ++i) {
+        inputFiles[i].Open(files[i]);
+    }
     std::atexit(RemoveGameFolder);
     // Every line is still formatted; none is kept.
     auto logger = std::make_shared<spdlog::logger>("fuzz", std::make_shared<spdlog::sinks::null_sink_mt>());
@@ -63,11 +63,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::filesystem::path folder = std::filesystem::path("Data") / "SFSE" / "Plugins";
     ++inputCount;
-    const std::filesystem::path files[] = {folder / "Korrelind.ini", folder / "KorrelindCustom.ini"};
-    for (const auto& file : files) {
-        WriteFile(file, data, size);
+    for (const auto& file : inputFiles) {
+        file.Write(data, size);
     }
 
     // The uncached path first: a file just written is parsed at each lookup.
