@@ -12,20 +12,8 @@ root="$(pwd)"
 
 packages=(cmake ninja-build g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest
           libspdlog-dev libfmt-dev wine wine64)
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-    echo "windows: installing ${missing[*]}"
-    if [[ $(id -u) -ne 0 ]]; then
-        echo "windows: these packages are missing and installing them needs root: ${missing[*]}" >&2
-        exit 1
-    fi
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+source scripts/install-packages.sh
+install_packages windows "${packages[@]}"
 
 cmake --preset windows >/dev/null
 cmake --build --preset windows

@@ -41,7 +41,9 @@ struct WorldCustom {
 RE_OFFSET(WorldCustom, loadedAreas, 0x30)
 RE_OFFSET(WorldCustom, interiorCell, 0xE8)
 
-// What the game function 106696 answers for the player.
+// What the game function answers for the player (the hand scanner reads its
+// linked cell; fast travel compares the object it gives for a marker's target
+// with the player's).
 struct PlayerLinkedCellHolder {
     static constexpr std::uint64_t kQueryId = 106696;
 

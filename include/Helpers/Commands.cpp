@@ -16,11 +16,9 @@
 namespace {
 using ScriptFunction = RE::Script::SCRIPT_FUNCTION;
 
-constexpr std::uint64_t kLookupFormByIdId = 86125;
 constexpr std::uint64_t kWriteLockReleaseId = 34257;
 constexpr std::uint64_t kMemoryManagerId = 33961;
 constexpr std::uint64_t kAllocateId = 33962;
-constexpr std::uint64_t kGameVMId = 878371;
 constexpr std::size_t kScriptMachineOffset = 0xD8;
 constexpr std::size_t kHandlePolicySlot = 54;
 constexpr std::size_t kHandleOfObjectSlot = 7;
@@ -86,8 +84,7 @@ RE::TESForm* GetFormFromFormIDString(std::string formIDText, std::vector<std::ui
     if (formID == 0) {
         return nullptr;
     }
-    using LookupFn = RE::TESForm* (*)(std::uint32_t);
-    RE::TESForm* form = REL::Relocation<LookupFn>{GameAddress<kLookupFormByIdId>()}(formID);
+    RE::TESForm* form = RE::LookupFormByID(formID);
     if (form == nullptr) {
         return nullptr;
     }
@@ -141,7 +138,7 @@ void ClearPromoterPresenceBit(RE::BaseExtraList* entries) {
 }
 
 std::uint64_t GetPapyrusHandle(const void* object, std::uint32_t typeID) {
-    auto* gameVM = *REL::Relocation<std::uint8_t**>{GameAddress<kGameVMId>()};
+    auto* gameVM = *REL::Relocation<std::uint8_t**>{GameAddress<GameContacts::kGameVMId>()};
     if (gameVM == nullptr) {
         return 0;
     }

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr std::uint64_t kGraphManagerQueryId = 152838;
 constexpr std::uint64_t kNotifyGraphId = 152988;
 constexpr std::uint64_t kGetDialogueTargetNativeId = 170434;
 constexpr std::uint64_t kIsInDialogueWithPlayerConditionId = 108949;
@@ -87,7 +86,7 @@ bool NotifyAnimationGraph(RE::Actor* theActor, std::string sEventName) {
     }
     auto* process = theActor->currentProcess;
     using QueryFn = void* (*)(RE::AIProcess*, RE::Actor*);
-    if (REL::Relocation<QueryFn>{GameAddress<kGraphManagerQueryId>()}(process, theActor) == nullptr) {
+    if (REL::Relocation<QueryFn>{GameAddress<GameContacts::kGraphManagerQueryId>()}(process, theActor) == nullptr) {
         return false;
     }
     if (sEventName.empty()) {

@@ -17,15 +17,12 @@
 
 namespace {
 
-constexpr std::uint64_t kPlayerId = 865059;
 constexpr std::uint64_t kGetEyes3DId = 152391;
-constexpr std::uint64_t kGraphManagerQueryId = 152838;
 constexpr std::uint64_t kSetEyeTrackFlagId = 152614;
 constexpr std::uint64_t kSetEyeTrackTarget3DId = 152673;
 constexpr std::uint64_t kPhase1NativeId = 170503;
 constexpr std::uint64_t kPhase2NativeId = 170416;
 constexpr std::uint64_t kHasDetectionLOSNativeId = 170456;
-constexpr std::uint32_t kPlayerFormID = 0x14;
 // The camera states in which an actor looking at the player looks at the
 // world camera instead of the player's eyes.
 constexpr std::uint32_t kCameraStateFirstPerson = 0;
@@ -179,7 +176,8 @@ bool GetCurrentEyeTrackData(GetCurrentEyeTrackDataParams* theParams, GetCurrentE
                     return false;
                 }
                 if (theParams->PlayerCharacterPassThru == nullptr) {
-                    theParams->PlayerCharacterPassThru = SingletonAt<RE::PlayerCharacter, kPlayerId>();
+                    theParams->PlayerCharacterPassThru =
+                        SingletonAt<RE::PlayerCharacter, GameContacts::kPlayerSingletonId>();
                 }
                 if (theParams->PlayerCharacterPassThru == nullptr) {
                     EYE_LOG(ERROR, "exiting | PlayerCharacterPassThru is nullptr");
@@ -301,7 +299,7 @@ namespace {
 // the actor has none.
 void* GraphKey(RE::Actor* theActor) {
     using Fn = void* (*)(RE::AIProcess*, RE::Actor*);
-    return REL::Relocation<Fn>{GameAddress<kGraphManagerQueryId>()}(theActor->currentProcess, theActor);
+    return REL::Relocation<Fn>{GameAddress<GameContacts::kGraphManagerQueryId>()}(theActor->currentProcess, theActor);
 }
 } // namespace
 
@@ -332,7 +330,7 @@ bool SetEyeTarget(RE::Actor* theActor, RE::Actor* theTarget, bool bDirect) {
     if (theActor == nullptr || theTarget == nullptr) {
         return false;
     }
-    if (theActor == theTarget && theActor->formID != kPlayerFormID) {
+    if (theActor == theTarget && theActor->formID != GameContacts::kPlayerFormID) {
         return false;
     }
     if (GetLookAtData(theActor) == nullptr) {
@@ -358,7 +356,8 @@ bool SetEyeTarget(RE::Actor* theActor, RE::Actor* theTarget, bool bDirect) {
 }
 
 bool ShouldTargetWorldCam(RE::Actor* theActor, RE::Actor* theTarget) {
-    if (theActor == nullptr || theTarget == nullptr || theTarget->formID != kPlayerFormID || theActor == theTarget) {
+    if (theActor == nullptr || theTarget == nullptr || theTarget->formID != GameContacts::kPlayerFormID ||
+        theActor == theTarget) {
         return false;
     }
     const auto* camera = SingletonAt<RE::PlayerCamera, RE::PlayerCamera::kSingletonId>();

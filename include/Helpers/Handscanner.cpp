@@ -14,14 +14,7 @@
 
 namespace {
 
-constexpr std::uint64_t kPlayerId = 865059;
 constexpr std::uint64_t kResourceScanStateNativeId = 172457;
-constexpr std::uint64_t kIsReferenceScannedNativeId = 172508;
-constexpr std::uint64_t kIsCandidateCellValidId = 84756;
-constexpr std::uint64_t kIsActorBlockedByGameStateId = 2157110;
-constexpr std::uint64_t kIsActorExcludedFromHighlightId = 2157670;
-constexpr std::uint64_t kAngleToReferenceId = 1537024;
-constexpr std::uint64_t kLookupByFormIdId = 86125;
 constexpr float kDefaultDistance = 50.0f;
 // Game objects live above this address and below the game's module.
 constexpr std::uintptr_t kLowestObjectAddress = 10'000'000'000ULL;
@@ -33,13 +26,13 @@ const RE::HandscannerSettings* HandscannerSettingsObjectOrResolved() {
     return reinterpret_cast<const RE::HandscannerSettings*>(GameAddress<RE::HandscannerSettings::kId>());
 }
 
-template <std::uint64_t Id> bool CallActorPredicate(std::uintptr_t cached, RE::Actor* theActor) {
-    if (theActor == nullptr) {
+template <std::uint64_t Id> bool CallActorPredicate(std::uintptr_t cached, RE::TESObjectREFR* theRef) {
+    if (theRef == nullptr) {
         return false;
     }
-    using Fn = bool (*)(RE::Actor*);
+    using Fn = bool (*)(RE::TESObjectREFR*);
     const auto address = cached != 0 ? cached : GameAddress<Id>();
-    return reinterpret_cast<Fn>(address)(theActor);
+    return reinterpret_cast<Fn>(address)(theRef);
 }
 
 bool LooksLikeGameObject(std::uintptr_t value, std::uintptr_t moduleBase) {
@@ -98,7 +91,7 @@ bool IsReferenceScanned(RE::TESObjectREFR* theRef) {
     if (theRef == nullptr) {
         return false;
     }
-    return CallScriptNative<bool, kIsReferenceScannedNativeId>(theRef);
+    return CallScriptNative<bool, GameContacts::kIsReferenceScannedNativeId>(theRef);
 }
 
 bool IsCandidateCellValid(RE::TESObjectCELL* theCell, bool bFlag) {
@@ -106,7 +99,7 @@ bool IsCandidateCellValid(RE::TESObjectCELL* theCell, bool bFlag) {
         return false;
     }
     using Fn = bool (*)(RE::TESObjectCELL*, bool);
-    return REL::Relocation<Fn>{GameAddress<kIsCandidateCellValidId>()}(theCell, bFlag);
+    return REL::Relocation<Fn>{GameAddress<GameContacts::kIsCandidateCellValidId>()}(theCell, bFlag);
 }
 
 std::vector<RE::TESObjectCELL*> GetHandscannerCandidates(RE::PlayerCharacter* thePlayer, bool bOwnCell,
@@ -116,7 +109,8 @@ std::vector<RE::TESObjectCELL*> GetHandscannerCandidates(RE::PlayerCharacter* th
     const auto* world = *REL::Relocation<RE::WorldCustom**>{GameAddress<RE::WorldCustom::kSingletonId>()};
     if (thePlayer == nullptr) {
         // The address once; the player it holds may come later.
-        static const REL::Relocation<RE::PlayerCharacter**> playerSingleton{GameAddress<kPlayerId>()};
+        static const REL::Relocation<RE::PlayerCharacter**> playerSingleton{
+            GameAddress<GameContacts::kPlayerSingletonId>()};
         thePlayer = *playerSingleton;
     }
     // Without a player yet only the world's loaded areas can be asked.
@@ -136,10 +130,8 @@ std::vector<RE::TESObjectCELL*> GetHandscannerCandidates(RE::PlayerCharacter* th
             using Fn = const RE::PlayerCellListHolder* (*)(RE::PlayerCharacter*);
             const auto* holder = REL::Relocation<Fn>{GameAddress<RE::PlayerCellListHolder::kQueryId>()}(thePlayer);
             if (holder != nullptr && holder->formIDs != nullptr) {
-                using LookupFn = RE::TESForm* (*)(std::uint32_t);
-                const REL::Relocation<LookupFn> lookup{GameAddress<kLookupByFormIdId>()};
                 for (std::uint32_t i = 0; i < holder->count; ++i) {
-                    auto* form = lookup(holder->formIDs[i]);
+                    auto* form = RE::LookupFormByID(holder->formIDs[i]);
                     if (form == nullptr || form->GetFormType() != RE::kCellFormType) {
                         continue;
                     }
@@ -188,19 +180,21 @@ std::vector<RE::TESObjectREFR*> CollectHandscannerCandidateObjects() {
     return objects;
 }
 
-bool IsActorBlockedByGameState(RE::Actor* theActor) {
-    return CallActorPredicate<kIsActorBlockedByGameStateId>(IsActorBlockedByGameStateFuncAddress, theActor);
+bool IsActorBlockedByGameState(RE::TESObjectREFR* theRef) {
+    return CallActorPredicate<GameContacts::kIsActorBlockedByGameStateId>(IsActorBlockedByGameStateFuncAddress, theRef);
 }
 
-bool IsActorExcludedFromHighlight(RE::Actor* theActor) {
-    return CallActorPredicate<kIsActorExcludedFromHighlightId>(IsActorExcludedFromHighlightFuncAddress, theActor);
+bool IsActorExcludedFromHighlight(RE::TESObjectREFR* theRef) {
+    return CallActorPredicate<GameContacts::kIsActorExcludedFromHighlightId>(IsActorExcludedFromHighlightFuncAddress,
+                                                                             theRef);
 }
 
 float GetAngleToReference(RE::TESObjectREFR* theRef, std::uintptr_t preResolvedAddress) {
     if (theRef == nullptr) {
         return -999.0f;
     }
-    return CallScriptNativeAt<float, kAngleToReferenceId>(preResolvedAddress, static_cast<void*>(nullptr), theRef);
+    return CallScriptNativeAt<float, GameContacts::kGetAngleToReferenceId>(preResolvedAddress,
+                                                                           static_cast<void*>(nullptr), theRef);
 }
 
 namespace {

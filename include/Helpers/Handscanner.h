@@ -28,8 +28,8 @@ std::vector<RE::TESObjectCELL*> GetHandscannerCandidates(RE::PlayerCharacter* th
                                                          bool bLinkedCell, bool bListedCells, bool bInteriorCell,
                                                          bool bSort);
 std::vector<RE::TESObjectREFR*> CollectHandscannerCandidateObjects();
-bool IsActorBlockedByGameState(RE::Actor* theActor);
-bool IsActorExcludedFromHighlight(RE::Actor* theActor);
+bool IsActorBlockedByGameState(RE::TESObjectREFR* theRef);
+bool IsActorExcludedFromHighlight(RE::TESObjectREFR* theRef);
 float GetAngleToReference(RE::TESObjectREFR* theRef, std::uintptr_t preResolvedAddress = 0);
 bool IsInHighActorHandles(std::uint32_t theHandle, RE::ProcessListsCustom* ProcessListsPassThru = nullptr);
 

@@ -13,17 +13,11 @@
 #include <utility>
 
 namespace {
-constexpr std::uint64_t kDistanceId = 106562;
 constexpr std::uint64_t kScaleId = 106658;
 constexpr std::uint64_t kMoveToId = 149852;
 constexpr std::uint64_t kMoveQueueId = 891179;
-constexpr std::uint64_t kMoveQueueFlagId = 881136;
-constexpr std::uint64_t kMovementStateId = 108732;
-constexpr std::uint64_t kRaceNativeId = 171601;
 constexpr std::uint64_t kAliasReferenceNativeId = 170713;
-constexpr std::uint64_t kLookupByFormIdId = 86125;
 constexpr std::uint32_t kMoveToTaskCode = 4254;
-constexpr std::uint32_t kPlayerShipQuestId = 0x000174A2;
 constexpr float kRadiansPerDegree = 0.017453292f;
 } // namespace
 
@@ -32,7 +26,8 @@ float GetDistance(RE::TESObjectREFR* theRef01, RE::TESObjectREFR* theRef02, std:
         return 0.0f;
     }
     using Fn = float (*)(RE::TESObjectREFR*, RE::TESObjectREFR*, std::uint64_t);
-    const std::uint64_t address = getDistanceFuncAddress != 0 ? getDistanceFuncAddress : GameAddress<kDistanceId>();
+    const std::uint64_t address =
+        getDistanceFuncAddress != 0 ? getDistanceFuncAddress : GameAddress<GameContacts::kGetDistanceId>();
     const float distance = reinterpret_cast<Fn>(address)(theRef01, theRef02, 0);
     LOG_DEBUG("result --> [{:f}] | params: theRef01 {}, theRef02 {}", distance, GetFormDescription(theRef01),
               GetFormDescription(theRef02));
@@ -82,7 +77,7 @@ bool MoveTo(RE::TESObjectREFR* movedRef, RE::TESObjectREFR* moveToTargetRef, dou
         return false;
     }
     const auto queue = GameAddress<kMoveQueueId>();
-    auto* flag = reinterpret_cast<std::int32_t*>(GameAddress<kMoveQueueFlagId>());
+    auto* flag = reinterpret_cast<std::int32_t*>(GameAddress<GameContacts::kGameFlagId>());
     const std::int32_t flagValue = flag != nullptr ? *flag : 0;
     LOG_DEBUG("result --> complete | params: movedRef [{}], moveToTargetRef [{}] | x [{:f}], y [{:f}], z [{:f}] | "
               "other data --> queue [{}], bQueueAddr [{}], bQueue_Init [{}]",
@@ -112,8 +107,8 @@ float GetMovementState(RE::Actor* theActor) {
     if (theActor == nullptr) {
         return -1.0f;
     }
-    const std::uint64_t address =
-        GetMovementStateFuncAddress != 0 ? GetMovementStateFuncAddress : GameAddress<kMovementStateId>();
+    const std::uint64_t address = GetMovementStateFuncAddress != 0 ? GetMovementStateFuncAddress
+                                                                   : GameAddress<GameContacts::kGetMovementStateId>();
     float result = -1.0f;
     RE::Actor* subject = theActor;
     using Fn = bool (*)(RE::Actor**, void*, void*, float*);
@@ -126,7 +121,8 @@ RE::TESRace* GetRace(RE::TESNPC* theActorBase, std::uint64_t getRaceFuncAddress)
         return nullptr;
     }
     using Fn = RE::TESRace* (*)(void*, std::uint32_t, RE::TESNPC*);
-    const std::uint64_t address = getRaceFuncAddress != 0 ? getRaceFuncAddress : GameAddress<kRaceNativeId>();
+    const std::uint64_t address =
+        getRaceFuncAddress != 0 ? getRaceFuncAddress : GameAddress<GameContacts::kGetRaceNativeId>();
     RE::TESRace* race = reinterpret_cast<Fn>(address)(nullptr, 0, theActorBase);
     LOG_DEBUG("result --> {} | params: theActorBase {}", GetFormDescription(race), GetFormDescription(theActorBase));
     return race;
@@ -143,9 +139,7 @@ RE::TESObjectREFR* GetAliasReference(RE::BGSBaseAlias* theAlias) {
 RE::TESObjectREFR* GetPlayerHomeshipPilotSeatRef(RE::TESQuest* theShipQuest) {
     RE::TESQuest* quest = theShipQuest;
     if (quest == nullptr) {
-        using Lookup = RE::TESForm* (*)(std::uint32_t);
-        quest =
-            static_cast<RE::TESQuest*>(REL::Relocation<Lookup>{GameAddress<kLookupByFormIdId>()}(kPlayerShipQuestId));
+        quest = static_cast<RE::TESQuest*>(RE::LookupFormByID(GameContacts::kPlayerShipQuestFormID));
     }
     if (quest == nullptr) {
         return nullptr;

@@ -11,12 +11,10 @@
 namespace {
 constexpr std::uint64_t kClearAllAliasesId = 112476;
 constexpr std::uint64_t kStopQuestId = 112658;
-constexpr std::uint64_t kGameFlagId = 881136;
 constexpr std::uint64_t kBeforeLatentReturnId = 110456;
-constexpr std::uint64_t kGameVMId = 878371;
 
 void SetGameFlag() {
-    if (auto* flag = reinterpret_cast<std::int32_t*>(GameAddress<kGameFlagId>())) {
+    if (auto* flag = reinterpret_cast<std::int32_t*>(GameAddress<GameContacts::kGameFlagId>())) {
         *flag = 1;
     }
 }
@@ -51,5 +49,5 @@ void CallGameFunctionBeforeLatentReturn() {
 }
 
 void* GetGameVM() {
-    return *REL::Relocation<void**>{GameAddress<kGameVMId>()};
+    return *REL::Relocation<void**>{GameAddress<GameContacts::kGameVMId>()};
 }

@@ -10,17 +10,15 @@
 
 #include "RE/Actor.h"
 #include "RE/BGSKeyword.h"
+#include "RE/EyeTracking.h"
 #include "RE/RTTI.h"
 #include "Classes/GameContacts.h"
 
 namespace {
-constexpr std::uint64_t kTeammateNativeId = 170280;
-constexpr std::uint64_t kLookupByFormIdId = 86125;
 constexpr std::uint64_t kHomeShipId = 171075;
 constexpr std::uint64_t kLevelId = 85868;
 constexpr std::uint64_t kRemoveKeywordNativeId = 172538;
 constexpr std::uint64_t kSetDisplayNameId = 83539;
-constexpr std::uint32_t kCurrentCompanionFactionId = 0x00023C01;
 
 // Resolves a handle and gives the lookup's count back at once.
 RE::TESObjectREFR* ResolveUncounted(std::uint32_t handle) {
@@ -52,8 +50,9 @@ bool IsPlayerTeammate(RE::Actor* theActor, std::uint64_t isPlayerTeammateFuncAdd
         return false;
     }
     using Fn = bool (*)(void*, std::uint32_t, RE::Actor*);
-    const std::uint64_t address =
-        isPlayerTeammateFuncAddress != 0 ? isPlayerTeammateFuncAddress : GameAddress<kTeammateNativeId>();
+    const std::uint64_t address = isPlayerTeammateFuncAddress != 0
+                                      ? isPlayerTeammateFuncAddress
+                                      : GameAddress<GameContacts::kIsPlayerTeammateNativeId>();
     return reinterpret_cast<Fn>(address)(nullptr, 0, theActor);
 }
 
@@ -113,14 +112,26 @@ std::vector<RE::Actor*> GetPlayerTeammates(bool onlyWith3D, RE::ProcessListsCust
     return teammates;
 }
 
+bool IsInSortedVisibleHighActors(std::uint32_t theHandle) {
+    const auto* main = static_cast<const RE::MainCustom*>(MainCustomSingleton);
+    if (main == nullptr || main->sortedVisibleHighActorHandles == nullptr) {
+        return false;
+    }
+    for (std::uint32_t i = 0; i < main->sortedVisibleHighActorCount; ++i) {
+        if (main->sortedVisibleHighActorHandles[i].handle == theHandle) {
+            return true;
+        }
+    }
+    return false;
+}
+
 RE::Actor* GetCurrentCompanionActor() {
     auto* lists = *REL::Relocation<RE::ProcessListsCustom**>{GameAddress<RE::kProcessListsId>()};
     if (lists == nullptr) {
         return nullptr;
     }
-    using Lookup = RE::TESForm* (*)(std::uint32_t);
-    const auto* faction = static_cast<RE::TESFaction*>(
-        REL::Relocation<Lookup>{GameAddress<kLookupByFormIdId>()}(kCurrentCompanionFactionId));
+    const auto* faction =
+        static_cast<RE::TESFaction*>(RE::LookupFormByID(GameContacts::kCurrentCompanionFactionFormID));
     if (faction == nullptr) {
         return nullptr;
     }

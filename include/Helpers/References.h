@@ -26,6 +26,9 @@ bool IsPlayerTeammate(RE::Actor* theActor, std::uint64_t isPlayerTeammateFuncAdd
 void* GetLoaded3D(RE::TESObjectREFR* theRef, bool skipLock);
 // The teammates among the high-process actors, in the lists' order.
 std::vector<RE::Actor*> GetPlayerTeammates(bool onlyWith3D, RE::ProcessListsCustom* processListsPassThru = nullptr);
+// Whether the handle is among the game's sorted visible high-process actors
+// (the main object's list; none while that object or its list is missing).
+bool IsInSortedVisibleHighActors(std::uint32_t theHandle);
 RE::Actor* GetCurrentCompanionActor();
 RE::TESObjectREFR* GetPlayerHomeshipRef();
 std::uint32_t GetPlayerLevel();

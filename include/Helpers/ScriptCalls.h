@@ -1,8 +1,8 @@
 #pragma once
 
 // Running a method of a game script by script and method name. The machine
-// queues the call and runs it later; the caller learns only whether the call
-// was handed over.
+// queues the call and runs it later; the caller learns only whether the
+// machine took the call.
 
 #include "RE/BSScript.h"
 
@@ -14,7 +14,7 @@
 RE::BSScript::IVirtualMachine* GetScriptVirtualMachine();
 
 // The arguments are copied before the dispatch; the script's own result is
-// not waited for.
+// not waited for. False: no machine, or the machine refused the call.
 template <class... Args>
 bool DispatchPapyrusMethodCall(std::uint64_t handle, std::string scriptName, std::string functionName,
                                const Args&... args) {
@@ -25,13 +25,9 @@ bool DispatchPapyrusMethodCall(std::uint64_t handle, std::string scriptName, std
     if (vm == nullptr) {
         return false;
     }
-    {
-        const RE::BSFixedString className(scriptName.c_str());
-        const RE::BSFixedString methodName(functionName.c_str());
-        RE::BSScript::StackCallbackPointer callback;
-        // The machine's own answer is not looked at: a call it refuses later
-        // is the script's affair, as for any queued call.
-        (void)vm->DispatchMethodCall(handle, className, methodName, callback, args...);
-    }
-    return true;
+    const RE::BSFixedString className(scriptName.c_str());
+    const RE::BSFixedString methodName(functionName.c_str());
+    RE::BSScript::StackCallbackPointer callback;
+    // The machine's own answer: a call it refused was not queued and never runs.
+    return vm->DispatchMethodCall(handle, className, methodName, callback, args...);
 }

@@ -132,6 +132,8 @@ bool InArena(const void* p);
 
 struct Call {
     std::vector<std::uint64_t> args;
+    // The call's place among all calls the game recorded, of any function.
+    std::uint64_t sequence = 0;
 };
 
 struct FunctionState {
@@ -146,6 +148,8 @@ struct FunctionState {
 void Record(std::uint64_t id, std::initializer_list<std::uint64_t> args = {});
 int Calls(std::uint64_t id);
 std::vector<Call> History(std::uint64_t id);
+// The place the next recorded call follows: the sequence of the last one.
+std::uint64_t CallSequence();
 void SetFail(std::uint64_t id, bool fail = true);
 bool ShouldFail(std::uint64_t id);
 void SetResult(std::uint64_t id, std::optional<std::uint64_t> result);

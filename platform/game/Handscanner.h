@@ -55,8 +55,8 @@ void ThrowFromNextLinkedCellQuery();
 // default); travel compares the target's with the player's.
 void SetLoadedAreaObject(const RE::TESObjectREFR* ref, const void* object);
 
-void SetBlockedByGameState(const RE::Actor* actor, bool blocked);
-void SetExcludedFromHighlight(const RE::Actor* actor, bool excluded);
+void SetBlockedByGameState(const RE::TESObjectREFR* ref, bool blocked);
+void SetExcludedFromHighlight(const RE::TESObjectREFR* ref, bool excluded);
 void SetAngle(const RE::TESObjectREFR* ref, float angle);
 void SetScanState(const RE::TESObjectREFR* ref, float state);
 void SetScanned(const RE::TESObjectREFR* ref, bool scanned);

@@ -25,7 +25,8 @@ struct SaveFile {
     std::uint32_t unknown1 = 0;
     std::uint64_t sizeUncompressedChunks = 0;
     std::uint64_t paddingSize = 16;
-    std::uint32_t unknown2 = 0;
+    // The game's mark of a save made in a game with creations (1), at 0x40.
+    std::uint32_t creationsMark = 0;
     std::string compressionType = "ZIP ";
 
     // One stored size per chunk; normally each chunk's compressed length.
@@ -53,6 +54,15 @@ SaveFile MakeSave(const std::string& data, std::uint64_t chunkSize, Streams stre
 std::string SaveData(const std::vector<std::string>& plugins, std::size_t fillerBytes = 256);
 // Binary bytes that read as no text (every byte below 32 or above 125).
 std::string Filler(std::size_t count, std::uint32_t seed = 1);
+
+// The game saves: it writes the save file name (with its extension) holding
+// the plugin list, marked when the game's creations test (85097) says the
+// game has creations installed (a plugin beyond the game's own masters).
+inline constexpr std::uint64_t kAreCreationsInstalledId = 85097;
+std::filesystem::path SaveGame(const std::string& fileName, const std::vector<std::string>& plugins);
+// Whether the save file's header carries the creations mark (false for a file
+// too short to have one).
+bool CarriesCreationsMark(const std::filesystem::path& path);
 
 // zlib-compressed bytes of data (one whole stream).
 std::string Compress(const std::string& data);

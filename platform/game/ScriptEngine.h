@@ -8,6 +8,7 @@
 #include "RE/BSScript.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,15 @@ int RunQueued();
 std::vector<std::string> Refused();
 // Calls that ran, oldest first.
 std::vector<QueuedCall> Ran();
+
+// A script of the world that runs "new Int[size]" the next time the game's
+// scripts run (RunQueued): the machine's array creation (197894) decides
+// whether it may have an array of that size.
+inline constexpr std::uint64_t kCreateArrayId = 197894;
+void QueueArrayScript(std::uint32_t size);
+// The arrays those scripts made, oldest first: the size each got, or nullopt
+// where the machine refused the size (the script's variable stays None).
+std::vector<std::optional<std::uint32_t>> MadeArrays();
 
 // The VM singleton's machine pointer (null: the game has no machine yet).
 void SetMachinePresent(bool present);

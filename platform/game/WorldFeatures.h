@@ -33,8 +33,12 @@ struct HighProcessUpdate {
     float value865901;
 };
 std::vector<HighProcessUpdate> RunHighProcessUpdates();
-// The actors whose AI the game updated (those its dead test let through).
+// The actors whose AI the game updated (those its dead test let through): the
+// high actors, then the actors of the lower process levels.
 std::vector<RE::Actor*> RunAIUpdate();
+// The actors of the lower process levels (not in the high-actor handles) that
+// the AI update passes after the high ones.
+void SetLowerProcessActors(const std::vector<RE::Actor*>& actors);
 // The crowd manager's actors, by handle.
 void SetCrowdActors(const std::vector<std::uint32_t>& handles);
 

@@ -116,6 +116,8 @@ void SetEyeTrackTargetImpl(RE::HighProcessData* data, RE::Actor* actor, RE::NiAV
 
 bool CameraState(const RE::PlayerCamera* camera, std::uint32_t state) {
     Record(kCameraStateId, {Arg(camera), state});
+    // The game reads the state from the camera object.
+    (void)*reinterpret_cast<const volatile std::uint8_t*>(camera);
     std::lock_guard guard(WorldMutex());
     return S().cameraStates.count(state) != 0;
 }

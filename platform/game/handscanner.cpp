@@ -107,16 +107,16 @@ bool CellValid(RE::TESObjectCELL* cell, bool flag) {
     return Find(S().cellValid, cell, true);
 }
 
-bool BlockedByGameState(RE::Actor* actor) {
-    Record(kBlockedByGameStateId, {Arg(actor)});
+bool BlockedByGameState(RE::TESObjectREFR* ref) {
+    Record(kBlockedByGameStateId, {Arg(ref)});
     std::lock_guard lock(WorldMutex());
-    return Find(S().blocked, actor, false);
+    return Find(S().blocked, ref, false);
 }
 
-bool ExcludedFromHighlight(RE::Actor* actor) {
-    Record(kExcludedFromHighlightId, {Arg(actor)});
+bool ExcludedFromHighlight(RE::TESObjectREFR* ref) {
+    Record(kExcludedFromHighlightId, {Arg(ref)});
     std::lock_guard lock(WorldMutex());
-    return Find(S().excluded, actor, false);
+    return Find(S().excluded, ref, false);
 }
 
 float AngleNative(VM vm, std::uint32_t stack, void* self, RE::TESObjectREFR* ref) {
@@ -222,14 +222,14 @@ void SetLoadedAreaObject(const RE::TESObjectREFR* ref, const void* object) {
     S().areaObjects[ref] = object;
 }
 
-void SetBlockedByGameState(const RE::Actor* actor, bool blocked) {
+void SetBlockedByGameState(const RE::TESObjectREFR* ref, bool blocked) {
     std::lock_guard lock(WorldMutex());
-    S().blocked[actor] = blocked;
+    S().blocked[ref] = blocked;
 }
 
-void SetExcludedFromHighlight(const RE::Actor* actor, bool excluded) {
+void SetExcludedFromHighlight(const RE::TESObjectREFR* ref, bool excluded) {
     std::lock_guard lock(WorldMutex());
-    S().excluded[actor] = excluded;
+    S().excluded[ref] = excluded;
 }
 
 void SetAngle(const RE::TESObjectREFR* ref, float angle) {

@@ -1,10 +1,18 @@
-// The game functions whose behaviour the plugin changes by bytes alone. Each
-// one reads the instruction at its site the way the processor would and acts
-// on what it finds, so a test sees the option's effect in the game.
+// The game functions whose behaviour the plugin changes by bytes alone: the
+// furniture test in zero gravity, the script machine's array creation, the
+// creations test a save's mark takes, the ship's cargo limit and the star
+// map's route calculation. Each one reads the instruction at its site the way
+// the processor would and acts on what it finds; the world's own flows
+// (furniture.cpp, script_vm.cpp, save_files.cpp, cargo.cpp,
+// star_map_routes.cpp) call them through their identifiers.
 
+#include "Cargo.h"
+#include "Furniture.h"
 #include "Game.h"
 #include "InstallSites.h"
-#include "PatchedBehaviours.h"
+#include "SaveFiles.h"
+#include "ScriptEngine.h"
+#include "StarMapRoutes.h"
 
 #include <cstdint>
 #include <cstring>
@@ -35,16 +43,16 @@ std::uint8_t ResultByte(const std::uint8_t* p, std::uint8_t registerValue) {
 // Whether the player may use furniture that is not made for zero gravity
 // there: mov al, dil takes the furniture's own answer.
 std::uint8_t CanUseFurnitureInZeroG(std::uint8_t furnitureAllowsZeroG) {
-    game::Record(102975, {furnitureAllowsZeroG});
-    return ResultByte(Code(102975, 0x78, 3), furnitureAllowsZeroG);
+    game::Record(game::furniture::kCanUseInZeroGId, {furnitureAllowsZeroG});
+    return ResultByte(Code(game::furniture::kCanUseInZeroGId, 0x78, 3), furnitureAllowsZeroG);
 }
 
 // Creates a script array of the given size when the size check lets it: the
 // check is cmp edx, imm32 and a conditional jump that is taken for sizes the
 // game accepts.
 bool CreateScriptArray(std::uint64_t vm, std::uint32_t size) {
-    game::Record(197894, {vm, size});
-    const std::uint8_t* p = Code(197894, 0x217, 8);
+    game::Record(game::scripts::kCreateArrayId, {vm, size});
+    const std::uint8_t* p = Code(game::scripts::kCreateArrayId, 0x217, 8);
     if (p[0] != 0x81 || p[1] != 0xFA) {
         return false;
     }
@@ -62,18 +70,18 @@ bool CreateScriptArray(std::uint64_t vm, std::uint32_t size) {
 // Whether a save gets the mark of a game with creations: mov al, bl takes the
 // game's answer, whether creations are installed.
 std::uint8_t AreCreationsInstalled(std::uint8_t creationsInstalled) {
-    game::Record(85097, {creationsInstalled});
-    return ResultByte(Code(85097, 0x83, 2), creationsInstalled);
+    game::Record(game::saves::kAreCreationsInstalledId, {creationsInstalled});
+    return ResultByte(Code(game::saves::kAreCreationsInstalledId, 0x83, 2), creationsInstalled);
 }
 
 // The heaviest loot the ship's cargo takes: the call at the site limits it to
 // the ship's capacity; without it there is no limit.
 std::uint32_t GetShipMaxCargoWeight(std::uint32_t capacity) {
-    game::Record(173895, {capacity});
-    if (!game::IsCall(173895, 0x26)) {
+    game::Record(game::cargo::kMaxCargoWeightId, {capacity});
+    if (!game::IsCall(game::cargo::kMaxCargoWeightId, 0x26)) {
         return std::numeric_limits<std::uint32_t>::max();
     }
-    return game::CallSite<std::uint32_t>(173895, 0x26, capacity);
+    return game::CallSite<std::uint32_t>(game::cargo::kMaxCargoWeightId, 0x26, capacity);
 }
 
 std::uint32_t ShipCargoCapacity(std::uint32_t capacity) {
@@ -93,63 +101,33 @@ std::uint32_t MovedConstant(const std::uint8_t* p) {
 }
 
 // The result of plotting a grav-jump route: 0 when the route can be flown,
-// else the code of the first check it fails (1 to 3, the code the game loads
-// at that check's site).
-std::uint32_t CalcPlotRouteResult(std::uint32_t failedCheck) {
-    game::Record(173763, {failedCheck});
-    switch (failedCheck) {
-    case 1:
-        return MovedConstant(Code(173763, 0x9F6, 6));
-    case 2:
-        return MovedConstant(Code(173763, 0x751, 6));
-    case 3:
-        return MovedConstant(Code(173763, 0x6E6, 5));
-    default:
+// else the code the game loads at the site of the first check it fails (1:
+// out of the drive's range, 3: not fuel enough, 2: not charted).
+std::uint32_t CalcPlotRouteResult(const game::starmap::RoutePlan* plan) {
+    using game::starmap::kCalcPlotRouteResultId;
+    game::Record(kCalcPlotRouteResultId, {game::Arg(plan)});
+    if (plan == nullptr) {
         return 0;
     }
+    if (plan->distance > plan->jumpRange) {
+        return MovedConstant(Code(kCalcPlotRouteResultId, 0x9F6, 6));
+    }
+    if (plan->fuel < plan->fuelNeeded) {
+        return MovedConstant(Code(kCalcPlotRouteResultId, 0x751, 6));
+    }
+    if (!plan->charted) {
+        return MovedConstant(Code(kCalcPlotRouteResultId, 0x6E6, 5));
+    }
+    return 0;
 }
 
 } // namespace
 
 GAME_AREA(PatchedBehaviours) {
-    game::DefineFunction(102975, &CanUseFurnitureInZeroG);
-    game::DefineFunction(197894, &CreateScriptArray);
-    game::DefineFunction(85097, &AreCreationsInstalled);
-    game::DefineFunction(173895, &GetShipMaxCargoWeight);
+    game::DefineFunction(game::furniture::kCanUseInZeroGId, &CanUseFurnitureInZeroG);
+    game::DefineFunction(game::scripts::kCreateArrayId, &CreateScriptArray);
+    game::DefineFunction(game::saves::kAreCreationsInstalledId, &AreCreationsInstalled);
+    game::DefineFunction(game::cargo::kMaxCargoWeightId, &GetShipMaxCargoWeight);
     game::DefineFunction(game::sites::kShipCargoCapacity, &ShipCargoCapacity);
-    game::DefineFunction(173763, &CalcPlotRouteResult);
+    game::DefineFunction(game::starmap::kCalcPlotRouteResultId, &CalcPlotRouteResult);
 }
-
-namespace game::world_code {
-
-namespace {
-template <class F> F* Entry(std::uint64_t id) {
-    return reinterpret_cast<F*>(game::Address(id));
-}
-} // namespace
-
-bool UseFurniture(bool zeroGravity, bool madeForZeroGravity) {
-    if (!zeroGravity) {
-        return true;
-    }
-    return Entry<std::uint8_t(std::uint8_t)>(102975)(madeForZeroGravity ? 1 : 0) != 0;
-}
-
-bool ScriptCreatesArray(std::uint32_t size) {
-    return Entry<bool(std::uint64_t, std::uint32_t)>(197894)(0, size);
-}
-
-bool WriteSaveMarkedModded(bool creationsInstalled) {
-    return Entry<std::uint8_t(std::uint8_t)>(85097)(creationsInstalled ? 1 : 0) != 0;
-}
-
-bool LootIntoCargo(std::uint32_t capacity, std::uint32_t held, std::uint32_t weight) {
-    const std::uint64_t limit = Entry<std::uint32_t(std::uint32_t)>(173895)(capacity);
-    return static_cast<std::uint64_t>(held) + weight <= limit;
-}
-
-std::uint32_t PlotGravJumpRoute(std::uint32_t failedCheck) {
-    return Entry<std::uint32_t(std::uint32_t)>(173763)(failedCheck);
-}
-
-} // namespace game::world_code

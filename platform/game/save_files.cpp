@@ -2,10 +2,12 @@
 
 #include "SaveFiles.h"
 
+#include "Game.h"
 #include "WinServices.h"
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -73,6 +75,18 @@ void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
     }
 }
 
+constexpr std::size_t kCreationsMarkOffset = 0x40;
+
+// The game's own masters: any other plugin is a creation.
+bool IsCreation(const std::string& plugin) {
+    static const char* const kOwn[] = {"Starfield.esm", "Constellation.esm", "OldMars.esm",
+                                       "BlueprintShips-Starfield.esm", "ShatteredSpace.esm"};
+    if (plugin.rfind("SFBGS", 0) == 0) {
+        return false;
+    }
+    return std::none_of(std::begin(kOwn), std::end(kOwn), [&](const char* own) { return plugin == own; });
+}
+
 } // namespace
 
 std::string SaveFile::Bytes() const {
@@ -91,7 +105,7 @@ std::string SaveFile::Bytes() const {
     Put32(out, unknown1);
     Put64(out, sizeUncompressedChunks);
     Put64(out, paddingSize);
-    Put32(out, unknown2);
+    Put32(out, creationsMark);
     PutChars(out, compressionType);
     for (auto size : chunkSizes) {
         Put32(out, size);
@@ -183,6 +197,21 @@ std::filesystem::path WriteSave(const std::string& fileName, const std::string& 
     const auto path = SaveFolder() / fileName;
     WriteBytes(path, bytes);
     return path;
+}
+
+std::filesystem::path SaveGame(const std::string& fileName, const std::vector<std::string>& plugins) {
+    SaveFile save = MakeSave(SaveData(plugins), 0x40000, Streams::OnePerChunk);
+    const bool creations = std::any_of(plugins.begin(), plugins.end(), IsCreation);
+    using Fn = std::uint8_t (*)(std::uint8_t);
+    save.creationsMark = reinterpret_cast<Fn>(Address(kAreCreationsInstalledId))(creations ? 1 : 0) != 0 ? 1 : 0;
+    return WriteSave(fileName, save.Bytes());
+}
+
+bool CarriesCreationsMark(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    char mark[4] = {};
+    in.seekg(static_cast<std::streamoff>(kCreationsMarkOffset));
+    return in.read(mark, sizeof(mark)) && (mark[0] != 0 || mark[1] != 0 || mark[2] != 0 || mark[3] != 0);
 }
 
 std::filesystem::path PluginsTxtPath() {

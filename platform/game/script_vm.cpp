@@ -16,11 +16,16 @@ namespace game::scripts {
 
 namespace {
 
+// The world's script that makes an array, and its event.
+constexpr const char* kArrayScript = "ArrayScript";
+constexpr const char* kArrayMethod = "OnInit";
+
 struct Engine {
     std::map<std::pair<std::string, std::string>, Method> methods;
     std::vector<QueuedCall> queued;
     std::vector<QueuedCall> ran;
     std::vector<std::string> refused;
+    std::vector<std::optional<std::uint32_t>> arrays;
     bool leaveCallback = false;
     bool handlePolicy = false;
     RE::BSScript::IVirtualMachine* machine = nullptr;
@@ -109,6 +114,16 @@ void SetScaleMethod(const QueuedCall& call) {
     reinterpret_cast<Fn>(native)(E().machine, 0, ref, scale);
 }
 
+// The script's "new Int[size]": the machine asks its array creation, which
+// refuses sizes past its limit.
+void MakeArrayMethod(const QueuedCall& call) {
+    const auto size = call.args.empty() ? 0u : static_cast<std::uint32_t>(call.args[0].value.i);
+    using Fn = bool (*)(RE::BSScript::IVirtualMachine*, std::uint32_t);
+    const bool made = reinterpret_cast<Fn>(Address(kCreateArrayId))(E().machine, size);
+    std::lock_guard lock(WorldMutex());
+    E().arrays.push_back(made ? std::optional<std::uint32_t>(size) : std::nullopt);
+}
+
 RE::BSScript::GameVM* TheGameVM() {
     return static_cast<RE::BSScript::GameVM*>(world::GameVM());
 }
@@ -167,6 +182,20 @@ std::vector<QueuedCall> Ran() {
     return E().ran;
 }
 
+void QueueArrayScript(std::uint32_t size) {
+    QueuedCall call;
+    call.script = kArrayScript;
+    call.method = kArrayMethod;
+    call.args.push_back(RE::BSScript::Variable::Of(static_cast<std::int32_t>(size)));
+    std::lock_guard lock(WorldMutex());
+    E().queued.push_back(std::move(call));
+}
+
+std::vector<std::optional<std::uint32_t>> MadeArrays() {
+    std::lock_guard lock(WorldMutex());
+    return E().arrays;
+}
+
 void SetMachinePresent(bool present) {
     std::lock_guard lock(WorldMutex());
     TheGameVM()->impl = present ? E().machine : nullptr;
@@ -192,5 +221,6 @@ GAME_AREA(ScriptMachine) {
     game::SetVSlot(kCallbackVTableId, RE::BSScript::IStackCallbackFunctor::kDestroySlot, &DestroyCallback);
     DefineMethod("ObjectReference", "AddItem", &AddItemMethod);
     DefineMethod("ObjectReference", "SetScale", &SetScaleMethod);
+    DefineMethod(kArrayScript, kArrayMethod, &MakeArrayMethod);
     game::OnBoot(&SetUpMachine, 10);
 }

@@ -12,6 +12,7 @@ namespace game {
 
 namespace {
 std::mutex g_callsMutex;
+std::uint64_t g_callSequence = 0;
 // Asked on every call the game records: hashed, as no one walks it in order.
 std::unordered_map<std::uint64_t, FunctionState>& States() {
     static std::unordered_map<std::uint64_t, FunctionState> states;
@@ -34,8 +35,9 @@ void Record(std::uint64_t id, std::initializer_list<std::uint64_t> args) {
         std::lock_guard lock(g_callsMutex);
         auto& s = States()[id];
         ++s.calls;
+        ++g_callSequence;
         if (s.history.size() < kHistoryLimit) {
-            s.history.push_back(Call{std::vector<std::uint64_t>(args)});
+            s.history.push_back(Call{std::vector<std::uint64_t>(args), g_callSequence});
         }
         meanwhile = s.meanwhile;
     }
@@ -48,6 +50,11 @@ void Record(std::uint64_t id, std::initializer_list<std::uint64_t> args) {
 void WhileCalled(std::uint64_t id, std::function<void()> fn) {
     std::lock_guard lock(g_callsMutex);
     States()[id].meanwhile = std::move(fn);
+}
+
+std::uint64_t CallSequence() {
+    std::lock_guard lock(g_callsMutex);
+    return g_callSequence;
 }
 
 int Calls(std::uint64_t id) {

@@ -82,6 +82,7 @@ struct State {
     std::map<const RE::TESObjectREFR*, bool> scannable;
     std::vector<std::string> played;
     std::set<const RE::TESObjectWEAP*> cutters;
+    std::vector<RE::Actor*> lowerProcessActors;
 };
 
 State& S() {
@@ -159,7 +160,13 @@ bool GameIsDead(RE::Actor* actor, bool flag) {
 
 std::uint64_t AIUpdateLoop(std::vector<RE::Actor*>* updated) {
     game::Record(game::ai::kAIUpdateLoopId);
-    for (auto* actor : HighActors()) {
+    // The high actors first, then those of the lower process levels.
+    auto actors = HighActors();
+    {
+        std::lock_guard lock(game::WorldMutex());
+        actors.insert(actors.end(), S().lowerProcessActors.begin(), S().lowerProcessActors.end());
+    }
+    for (auto* actor : actors) {
         if (!game::SixByteCallSite<bool>(game::ai::kAIUpdateLoopId, 0x3B3, actor, false)) {
             updated->push_back(actor);
         }
@@ -364,6 +371,11 @@ std::vector<RE::Actor*> RunAIUpdate() {
     using Fn = std::uint64_t (*)(std::vector<RE::Actor*>*);
     reinterpret_cast<Fn>(Address(kAIUpdateLoopId))(&updated);
     return updated;
+}
+
+void SetLowerProcessActors(const std::vector<RE::Actor*>& actors) {
+    std::lock_guard lock(WorldMutex());
+    S().lowerProcessActors = actors;
 }
 
 void SetCrowdActors(const std::vector<std::uint32_t>& handles) {

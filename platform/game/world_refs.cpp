@@ -175,7 +175,8 @@ void PersistenceNative(void* vm, std::uint32_t stackId, RE::TESObjectREFR* ref) 
     if (g_persistenceProbe) {
         g_persistenceProbe();
     }
-    if (ref == nullptr) {
+    // A failing native leaves the reference as it was (the game refused it).
+    if (ref == nullptr || ShouldFail(kPersistenceNativeId)) {
         return;
     }
     const bool refused = CallSite<bool, RE::TESObjectREFR*>(kPersistenceNativeId, kPersistenceSiteOffset, ref);

@@ -1,11 +1,13 @@
 // Scenes the runner plays after its session: the game's own grav jump, fades,
-// travels and star map, with what the player sees printed after each.
+// travels and star map (a planet's panel, a route plotted), with what the
+// player sees printed after each.
 
 #include "Plays.h"
 
 #include "Forms.h"
 #include "Handscanner.h"
 #include "Menus.h"
+#include "StarMapRoutes.h"
 #include "Travel.h"
 #include "Ui.h"
 #include "World.h"
@@ -97,6 +99,15 @@ void PlayStarMap(std::ostream& out) {
     travel::CreatePlanet(0x00F50202, -12.5f);
     travel::SetTemperatureKeyword(0x00F50202, keyword);
     out << "  planet at -12.5 degrees, temperature text: " << travel::ShowPlanetPanel(0x00F50202) << "\n";
+    game::starmap::RoutePlan far;
+    far.distance = 40.0F;
+    far.jumpRange = 30.0F;
+    far.fuelNeeded = 5.0F;
+    far.fuel = 50.0F;
+    const auto plot = game::starmap::PlotRoute("Porrima", far);
+    out << "  the player plots a route to Porrima, 40 light years off, with a grav drive of 30: "
+        << (plot.plotted ? "the route shows, the ship may jump" : "refused with code " + std::to_string(plot.code))
+        << "\n";
 }
 
 } // namespace

@@ -117,8 +117,7 @@ std::string SetUpSaveGames() {
     for (const auto& save : kDefaultSaves) {
         const std::string file = std::string(save.name) + ".sfs";
         if (!std::filesystem::exists(saves::SaveFolder() / file, ec)) {
-            saves::WriteSave(
-                file, saves::MakeSave(saves::SaveData(save.plugins), 0x40000, saves::Streams::OnePerChunk).Bytes());
+            saves::SaveGame(file, save.plugins);
             ++written;
         }
     }

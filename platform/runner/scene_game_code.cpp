@@ -10,18 +10,23 @@
 
 #include "ActorState.h"
 #include "Animation.h"
+#include "Cargo.h"
 #include "Camera.h"
 #include "Console.h"
 #include "ConsoleOutput.h"
 #include "Conversation.h"
 #include "Frames.h"
+#include "Furniture.h"
 #include "Game.h"
 #include "HandscannerWeapon.h"
 #include "MenuActor.h"
-#include "PatchedBehaviours.h"
 #include "PlayerSuit.h"
+#include "SaveFiles.h"
 #include "SaveLoad.h"
+#include "ScriptEngine.h"
 #include "ScriptCalls.h"
+#include "Ships.h"
+#include "StarMapRoutes.h"
 #include "Travel.h"
 #include "UnequipAll.h"
 #include "World.h"
@@ -30,8 +35,11 @@
 
 #include "RE/TESFlora.h"
 
+#include <iterator>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -66,24 +74,76 @@ void PlayHandscannerWeapon(std::ostream& out) {
 }
 
 void PlayWorldCode(std::ostream& out) {
-    namespace code = game::world_code;
     world::LoadSaveGame();
-    out << "  the player sits on a chair not made for zero gravity, in zero gravity: "
-        << (code::UseFurniture(true, false) ? "he sits" : "he cannot") << "\n";
-    for (const std::uint32_t size : {128u, 129u, 5000u}) {
-        out << "  a script creates an array of " << size
-            << " elements: " << (code::ScriptCreatesArray(size) ? "it gets one" : "refused") << "\n";
+    auto* player = world::Player();
+    auto* station = game::ships::CreateInteriorCell(0x00F62001);
+    game::furniture::SetZeroGravity(station, true);
+    for (const bool made : {false, true}) {
+        auto* seat = game::furniture::CreateFurniture(made ? 0x00F62003 : 0x00F62002, made ? 0x00F62005 : 0x00F62004,
+                                                      station, made);
+        const bool sits = game::furniture::Activate(seat, player);
+        out << "  in zero gravity, the player activates a " << (made ? "seat made for it" : "chair not made for it")
+            << ": " << (sits ? "he sits" : "he cannot") << "\n";
     }
-    out << "  the game writes a save with creations installed: "
-        << (code::WriteSaveMarkedModded(true) ? "marked as a game with creations" : "no creations mark") << "\n";
-    out << "  loot of 50 into a cargo hold of 100 holding 80: "
-        << (code::LootIntoCargo(100, 80, 50) ? "it goes in" : "the hold is full") << "\n";
-    const char* const checks[] = {"a route that passes every check", "a route too far for the grav drive",
-                                  "a route without fuel enough", "a route through systems not charted"};
-    for (std::uint32_t check = 0; check < 4; ++check) {
-        const auto result = code::PlotGravJumpRoute(check);
-        out << "  the star map plots " << checks[check] << ": "
-            << (result == 0 ? std::string("it can be flown") : "refused with code " + std::to_string(result)) << "\n";
+
+    const std::uint32_t sizes[] = {128u, 129u, 5000u};
+    const auto before = game::scripts::MadeArrays().size();
+    for (const auto size : sizes) {
+        game::scripts::QueueArrayScript(size);
+    }
+    game::scripts::RunQueued();
+    const auto arrays = game::scripts::MadeArrays();
+    for (std::size_t i = 0; i < std::size(sizes); ++i) {
+        std::string made = "the machine refuses it";
+        if (before + i < arrays.size() && arrays[before + i].has_value()) {
+            made = "it gets an array of " + std::to_string(arrays[before + i].value_or(0));
+        }
+        out << "  a script runs new Int[" << sizes[i] << "]: " << made << "\n";
+    }
+
+    for (const bool creations : {false, true}) {
+        std::vector<std::string> plugins = {"Starfield.esm", "Constellation.esm"};
+        if (creations) {
+            plugins.push_back("MyCreation.esm");
+        }
+        const auto path = game::saves::SaveGame(creations ? "WorldCodeCreations.sfs" : "WorldCodeOwn.sfs", plugins);
+        out << "  the game saves " << (creations ? "with a creation loaded" : "with its own masters alone") << ": "
+            << path.filename().string() << " "
+            << (game::saves::CarriesCreationsMark(path) ? "carries the creations mark" : "carries no creations mark")
+            << "\n";
+    }
+
+    auto* ship = game::ships::CreateShip(0x00F62010, game::ships::CreateInteriorCell(0x00F62011));
+    game::cargo::SetCapacity(ship, 100);
+    const std::uint32_t loot[] = {80, 50};
+    for (std::size_t i = 0; i < std::size(loot); ++i) {
+        auto* item = world::CreateReference(
+            0x00F62020 + static_cast<std::uint32_t>(i),
+            world::CreateForm<RE::TESBoundObject>(0x00F62030 + static_cast<std::uint32_t>(i), 35));
+        game::ships::AddToCell(station, item);
+        const std::uint32_t held = game::cargo::Held(ship);
+        const bool in = game::cargo::TakeLoot(ship, item, loot[i]);
+        out << "  the player sends loot of " << loot[i] << " into a cargo hold of 100 holding " << held << ": "
+            << (in ? "it goes in" : "the hold is full") << "; the hold has " << game::ships::Contents(ship).size()
+            << " items\n";
+    }
+
+    struct Route {
+        const char* what;
+        game::starmap::RoutePlan plan;
+    };
+    const Route routes[] = {
+        {"a route that passes every check", {10.0F, 30.0F, 5.0F, 50.0F, true}},
+        {"a route too far for the grav drive", {40.0F, 30.0F, 5.0F, 50.0F, true}},
+        {"a route without fuel enough", {10.0F, 30.0F, 60.0F, 50.0F, true}},
+        {"a route through systems not charted", {10.0F, 30.0F, 5.0F, 50.0F, false}},
+    };
+    for (const auto& route : routes) {
+        const auto plot = game::starmap::PlotRoute("Porrima", route.plan);
+        out << "  the star map plots " << route.what << ": "
+            << (plot.plotted ? std::string("the route shows; the ship may jump")
+                             : "refused with code " + std::to_string(plot.code))
+            << "\n";
     }
 }
 

@@ -761,11 +761,7 @@ static_assert(std::size(kBlocks) == 36);
 bool HandleOnPluginLoad() {
     // Before anything else, so every fix sees the configured values from its first use on.
     ReloadSettings();
-    if (const auto loaded = LoadGameVariables(true); !loaded.bSuccess) {
-        const std::string text = "couldn't load variable [" + loaded.sMissing + "], shutting down";
-        LOG_ERROR("{}", text);
-        ShowPluginMessageBox(text, true);
-    }
+    LoadGameVariablesOrShutDown(LOG_CALLER, true);
     SetUpTrampoline();
     for (const auto block : kBlocks) {
         if (!block()) {

@@ -5,6 +5,7 @@
 
 #include "Helpers/Logging.h"
 #include "Main/PostDataLoad.h"
+#include "core/GameVariables.h"
 #include "SFSE/SFSE.h"
 #include "WinServices.h"
 
@@ -40,6 +41,16 @@ void ShowPluginMessageBox(std::string text, bool exitAfter) {
         // The log flushes every line; nothing else of ours needs saving.
         std::exit(0);
     }
+}
+
+bool LoadGameVariablesOrShutDown(const Log::Caller& caller, bool bFunctionsOnly) {
+    const auto result = LoadGameVariables(bFunctionsOnly);
+    if (!result.bSuccess) {
+        const std::string text = "couldn't load variable [" + result.sMissing + "], shutting down";
+        LOG_ERROR_AS(caller, "{}", text);
+        ShowPluginMessageBox(text, true);
+    }
+    return result.bSuccess;
 }
 
 SFSE_EXPORT bool SFSEPlugin_Load(const SFSE::LoadInterface* loadInterface) {

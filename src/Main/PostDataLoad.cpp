@@ -30,7 +30,6 @@ namespace {
 
 constexpr std::uint32_t kWeatherRainDFOBFormID = 0x0005B85F;
 constexpr std::size_t kWetnessOffset = 0x48;
-constexpr std::uint64_t kLookupFormByIdId = 86125;
 constexpr std::uint64_t kFollowerWarpSourceId = 107186;
 
 // A source the game does not hand out gets no sink.
@@ -121,11 +120,6 @@ const SinkRegistration kSinkRegistrations[] = {
      nullptr},
 };
 
-RE::TESForm* LookUpForm(std::uint32_t formID) {
-    using Fn = RE::TESForm* (*)(std::uint32_t);
-    return REL::Relocation<Fn>{GameAddress<kLookupFormByIdId>()}(formID);
-}
-
 } // namespace
 
 void HandleOnPostDataLoad(SFSE::MessagingInterface::Message* message) {
@@ -135,11 +129,7 @@ void HandleOnPostDataLoad(SFSE::MessagingInterface::Message* message) {
     LOG_INFO("kPostDataLoad");
     bGameDataLoaded = true;
 
-    if (const auto result = LoadGameVariables(false); !result.bSuccess) {
-        const std::string text = "couldn't load variable [" + result.sMissing + "], shutting down";
-        LOG_ERROR("{}", text);
-        ShowPluginMessageBox(text, true);
-    }
+    LoadGameVariablesOrShutDown(LOG_CALLER, false);
 
     if (bDumpPluginFormDataOnGameDataLoad) {
         DumpPluginFormData::DumpPluginFormData();
@@ -174,7 +164,7 @@ void HandleOnPostDataLoad(SFSE::MessagingInterface::Message* message) {
     TakeOverCommandEntries();
 
     if (bDisableWetness) {
-        auto* weather = reinterpret_cast<std::uint8_t*>(LookUpForm(kWeatherRainDFOBFormID));
+        auto* weather = reinterpret_cast<std::uint8_t*>(RE::LookupFormByID(kWeatherRainDFOBFormID));
         if (weather == nullptr) {
             LOG_ERROR("WeatherDFOB is nullptr and DisableWetness is active, shutting down");
             std::exit(0);

@@ -5,11 +5,13 @@
 #include "core/GameVariables.h"
 
 #include "Classes/GameContacts.h"
+#include "Classes/Handscanner.h"
+#include "Classes/ProcessListsCustom.h"
 
 #include <cstdint>
 
 RE::UI* UISingleton = nullptr;
-RE::PlayerCharacter* PlayerChar = nullptr;
+RelaxedAtomic<RE::PlayerCharacter*> PlayerChar = nullptr;
 RE::ProcessListsCustom* ProcessListsSingleton = nullptr;
 RE::ActorEquipManager* EquipManagerSingleton = nullptr;
 RE::BGSKeyword* CantMoveClutterToCargoKeyword = nullptr;
@@ -88,8 +90,7 @@ template <class T, std::uint64_t Id> T* AddressAs() {
 
 // The game's own lookup by form ID.
 template <class T> T* LookupForm(std::uint32_t formID) {
-    using Lookup = void* (*)(std::uint32_t);
-    return static_cast<T*>(reinterpret_cast<Lookup>(GameAddress<86125>())(formID));
+    return reinterpret_cast<T*>(RE::LookupFormByID(formID));
 }
 
 bool Found(const char* name, const void* value, LoadGameVariablesResult& result) {
@@ -104,8 +105,9 @@ bool Found(const char* name, const void* value, LoadGameVariablesResult& result)
 // items before it hold fresh values and the rest what they held.
 bool LoadGameObjects(LoadGameVariablesResult& r) {
     return Found("UISingleton", UISingleton = HeldAt<RE::UI, 878339>(), r) &&
-           Found("PlayerChar", PlayerChar = HeldAt<RE::PlayerCharacter, 865059>(), r) &&
-           Found("ProcessListsSingleton", ProcessListsSingleton = HeldAt<RE::ProcessListsCustom, 878338>(), r) &&
+           Found("PlayerChar", PlayerChar = HeldAt<RE::PlayerCharacter, GameContacts::kPlayerSingletonId>(), r) &&
+           Found("ProcessListsSingleton", ProcessListsSingleton = HeldAt<RE::ProcessListsCustom, RE::kProcessListsId>(),
+                 r) &&
            Found("EquipManagerSingleton", EquipManagerSingleton = HeldAt<RE::ActorEquipManager, 879425>(), r) &&
            Found("CantMoveClutterToCargoKeyword",
                  CantMoveClutterToCargoKeyword = LookupForm<RE::BGSKeyword>(0x0029FE18), r) &&
@@ -133,7 +135,7 @@ bool LoadGameValues(LoadGameVariablesResult& r) {
     GameValue865901 = AddressAs<float, 865901>();
     GameValue842931 = AddressAs<float, 842931>();
     GameValue842929 = AddressAs<float, 842929>();
-    HandscannerSettingsObject = AddressAs<void, 889586>();
+    HandscannerSettingsObject = AddressAs<void, RE::HandscannerSettings::kId>();
     return Found("iForcedMeshLODIndex", iForcedMeshLODIndexSetting = AddressAs<RE::Setting, 876881>(), r) &&
            Found("fMeshLODFadeScreenSizePercent",
                  fMeshLODFadeScreenSizePercentSetting = AddressAs<RE::Setting, 876500>(), r) &&
@@ -152,13 +154,19 @@ bool LoadForms(LoadGameVariablesResult& r) {
            Found("ActionReload", ActionReload = LookupForm<RE::TESForm>(0x00004A56), r) &&
            Found("ActionMelee", ActionMelee = LookupForm<RE::TESForm>(0x00004A59), r) &&
            Found("HarvestTypeMineral", HarvestTypeMineral = LookupForm<RE::BGSKeyword>(0x000638EB), r) &&
-           Found("AnimFaceArchetypeNeutral", AnimFaceArchetypeNeutral = LookupForm<RE::BGSKeyword>(0x000D755D), r) &&
+           Found("AnimFaceArchetypeNeutral",
+                 AnimFaceArchetypeNeutral = LookupForm<RE::BGSKeyword>(GameContacts::kAnimFaceArchetypeNeutralFormID),
+                 r) &&
            Found("ActorTypeHuman", ActorTypeHuman = LookupForm<RE::BGSKeyword>(0x0025E194), r) &&
-           Found("DontLoopEmotions", DontLoopEmotions = LookupForm<RE::TESForm>(0x00061E37), r) &&
+           Found("DontLoopEmotions", DontLoopEmotions = LookupForm<RE::TESForm>(GameContacts::kDontLoopEmotionsFormID),
+                 r) &&
            Found("InventoryMenuImod", InventoryMenuImod = LookupForm<RE::TESForm>(0x0012BC08), r) &&
-           Found("SQ_PlayerShip", SQ_PlayerShip = LookupForm<RE::TESQuest>(0x000174A2), r) &&
-           Found("SpaceshipKeyword", SpaceshipKeyword = LookupForm<RE::BGSKeyword>(0x00249FB3), r) &&
-           Found("CurrentCompanionFaction", CurrentCompanionFaction = LookupForm<RE::TESFaction>(0x00023C01), r) &&
+           Found("SQ_PlayerShip", SQ_PlayerShip = LookupForm<RE::TESQuest>(GameContacts::kPlayerShipQuestFormID), r) &&
+           Found("SpaceshipKeyword",
+                 SpaceshipKeyword = LookupForm<RE::BGSKeyword>(GameContacts::kSpaceshipKeywordFormID), r) &&
+           Found("CurrentCompanionFaction",
+                 CurrentCompanionFaction = LookupForm<RE::TESFaction>(GameContacts::kCurrentCompanionFactionFormID),
+                 r) &&
            Found("CurrentFollowerFaction", CurrentFollowerFaction = LookupForm<RE::TESFaction>(0x0003BD86), r) &&
            Found("WeaponTypeMine", WeaponTypeMine = LookupForm<RE::BGSKeyword>(0x0010C414), r) &&
            Found("WeaponTypeThrown", WeaponTypeThrown = LookupForm<RE::BGSKeyword>(0x0004A0A6), r) &&
@@ -167,17 +175,17 @@ bool LoadForms(LoadGameVariablesResult& r) {
 
 void LoadGameFunctions() {
     GetDesiredSpacesuitVisibilityFuncAddress = GameAddress<1536928>();
-    GetRaceFuncAddress = GameAddress<171601>();
-    ActorHighProcessPredicateFuncAddress = GameAddress<170275>();
-    IsPlayerTeammateFuncAddress = GameAddress<170280>();
-    GetDistanceFuncAddress = GameAddress<106562>();
+    GetRaceFuncAddress = GameAddress<GameContacts::kGetRaceNativeId>();
+    ActorHighProcessPredicateFuncAddress = GameAddress<GameContacts::kActorHighProcessPredicateId>();
+    IsPlayerTeammateFuncAddress = GameAddress<GameContacts::kIsPlayerTeammateNativeId>();
+    GetDistanceFuncAddress = GameAddress<GameContacts::kGetDistanceId>();
     GameFunc172731Address = GameAddress<172731>();
-    GetAngleToReferenceFuncAddress = GameAddress<1537024>();
-    IsActorBlockedByGameStateFuncAddress = GameAddress<2157110>();
-    IsActorExcludedFromHighlightFuncAddress = GameAddress<2157670>();
+    GetAngleToReferenceFuncAddress = GameAddress<GameContacts::kGetAngleToReferenceId>();
+    IsActorBlockedByGameStateFuncAddress = GameAddress<GameContacts::kIsActorBlockedByGameStateId>();
+    IsActorExcludedFromHighlightFuncAddress = GameAddress<GameContacts::kIsActorExcludedFromHighlightId>();
     FootIKFuncAddress = GameAddress<151042>();
-    GetMovementStateFuncAddress = GameAddress<108732>();
-    GetSitStateFuncAddress = GameAddress<170452>();
+    GetMovementStateFuncAddress = GameAddress<GameContacts::kGetMovementStateId>();
+    GetSitStateFuncAddress = GameAddress<GameContacts::kGetSitStateNativeId>();
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // The game objects the fixes use over and over, resolved once by
 // LoadGameVariables and read directly everywhere. The plugin never owns them.
 
+#include "core/RelaxedAtomic.h"
+
 #include <cstdint>
 #include <string>
 
@@ -31,7 +33,8 @@ LoadGameVariablesResult LoadGameVariables(bool bFunctionsOnly);
 
 // ---- game objects ----
 extern RE::UI* UISingleton;
-extern RE::PlayerCharacter* PlayerChar;
+// Read by hooks on the game's other threads: a relaxed atomic.
+extern RelaxedAtomic<RE::PlayerCharacter*> PlayerChar;
 extern RE::ProcessListsCustom* ProcessListsSingleton;
 extern RE::ActorEquipManager* EquipManagerSingleton;
 extern RE::BGSKeyword* CantMoveClutterToCargoKeyword;
@@ -44,9 +47,9 @@ extern RE::BGSKeyword* WorkshopItemKeyword;
 extern RE::PlayerCamera* PlayerCameraSingleton;
 extern RE::TESFaction* OutpostCargoLinkFaction;
 
-// ---- game values and game settings: the addresses themselves, named by identifier ----
+// ---- game values and game settings: the addresses themselves (identifiers in GameVariables.cpp) ----
 extern bool* GameFlag865892;
-extern bool* LODPatchesGameFlag; // 872673
+extern bool* LODPatchesGameFlag;
 extern float* GameValue830293;
 extern float* GameValue858788;
 extern void* GameValue866636;
@@ -57,11 +60,11 @@ extern void* GameValue843837;
 extern float* GameValue865901;
 extern float* GameValue842931;
 extern float* GameValue842929;
-extern void* HandscannerSettingsObject;                   // 889586; its users test it for null
-extern RE::Setting* iForcedMeshLODIndexSetting;           // 876881
-extern RE::Setting* fMeshLODFadeScreenSizePercentSetting; // 876500
-extern RE::Setting* fActorBoneLODDistanceSqrSetting;      // 865598
-extern RE::Setting* fActorFootIKDistanceSqrSetting;       // 865616
+extern void* HandscannerSettingsObject; // its users test it for null
+extern RE::Setting* iForcedMeshLODIndexSetting;
+extern RE::Setting* fMeshLODFadeScreenSizePercentSetting;
+extern RE::Setting* fActorBoneLODDistanceSqrSetting;
+extern RE::Setting* fActorFootIKDistanceSqrSetting;
 
 // ---- forms by form ID ----
 extern RE::BGSKeyword* ArmorTypeSpacesuitHelmet;
@@ -85,16 +88,16 @@ extern RE::BGSKeyword* WeaponTypeMine;
 extern RE::BGSKeyword* WeaponTypeThrown;
 extern RE::BGSKeyword* AnimFaceArchetypePlayer;
 
-// ---- game functions: their addresses ----
-extern std::uintptr_t GetDesiredSpacesuitVisibilityFuncAddress; // 1536928
-extern std::uintptr_t GetRaceFuncAddress;                       // 171601
-extern std::uintptr_t ActorHighProcessPredicateFuncAddress;     // 170275
-extern std::uintptr_t IsPlayerTeammateFuncAddress;              // 170280
-extern std::uintptr_t GetDistanceFuncAddress;                   // 106562
-extern std::uintptr_t GameFunc172731Address;                    // resolved only
-extern std::uintptr_t GetAngleToReferenceFuncAddress;           // 1537024
-extern std::uintptr_t IsActorBlockedByGameStateFuncAddress;     // 2157110
-extern std::uintptr_t IsActorExcludedFromHighlightFuncAddress;  // 2157670
-extern std::uintptr_t FootIKFuncAddress;                        // 151042
-extern std::uintptr_t GetMovementStateFuncAddress;              // 108732
-extern std::uintptr_t GetSitStateFuncAddress;                   // 170452
+// ---- game functions: their addresses (identifiers in GameVariables.cpp) ----
+extern std::uintptr_t GetDesiredSpacesuitVisibilityFuncAddress;
+extern std::uintptr_t GetRaceFuncAddress;
+extern std::uintptr_t ActorHighProcessPredicateFuncAddress;
+extern std::uintptr_t IsPlayerTeammateFuncAddress;
+extern std::uintptr_t GetDistanceFuncAddress;
+extern std::uintptr_t GameFunc172731Address; // resolved only
+extern std::uintptr_t GetAngleToReferenceFuncAddress;
+extern std::uintptr_t IsActorBlockedByGameStateFuncAddress;
+extern std::uintptr_t IsActorExcludedFromHighlightFuncAddress;
+extern std::uintptr_t FootIKFuncAddress;
+extern std::uintptr_t GetMovementStateFuncAddress;
+extern std::uintptr_t GetSitStateFuncAddress;

@@ -5,10 +5,10 @@
 #include "core/GameVariables.h"
 
 bool bGameDataLoaded = false;
-bool bIsGameWorldBeingRendered = false;
+RelaxedAtomic<bool> bIsGameWorldBeingRendered = false;
 bool bSaveLoadedOnce = false;
 bool bUnityInProcess = false;
-bool bFaderMenuOpen = false;
+RelaxedAtomic<bool> bFaderMenuOpen = false;
 
 std::chrono::steady_clock::time_point LastEndGameCreditsMenuOpenCloseTime{};
 

@@ -5,16 +5,19 @@
 // or while a game object they rely on is missing; and the plugin's one
 // conversion from two time points to whole milliseconds.
 
+#include "core/RelaxedAtomic.h"
+
 #include <chrono>
 #include <cstdint>
 
 // ---- state flags ----
 extern bool bGameDataLoaded;
-extern bool bIsGameWorldBeingRendered;
+// Read by hooks on the game's other threads: relaxed atomics.
+extern RelaxedAtomic<bool> bIsGameWorldBeingRendered;
 extern bool bSaveLoadedOnce;
 // The guard's answer of this frame.
 extern bool bUnityInProcess;
-extern bool bFaderMenuOpen;
+extern RelaxedAtomic<bool> bFaderMenuOpen;
 
 // When "EndGameCreditsMenu" last opened or closed; the clock's epoch until then.
 extern std::chrono::steady_clock::time_point LastEndGameCreditsMenuOpenCloseTime;

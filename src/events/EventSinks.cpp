@@ -3,6 +3,7 @@
 
 #include "events/EventSinks.h"
 
+#include "Helpers/Logging.h"
 #include "RE/EyeTracking.h"
 #include "RE/TESObjectREFR.h"
 #include "Classes/GameContacts.h"
@@ -23,7 +24,6 @@
 namespace Events {
 
 namespace {
-constexpr std::uint32_t kPlayerFormID = 0x14;
 
 template <class Event, std::uint64_t Id> RE::BSTEventSource<Event>* CallSourceGetter() {
     using Fn = RE::BSTEventSource<Event>* (*)();
@@ -90,10 +90,10 @@ KORRELIND_EVENT_SINK(BGSLocationLoadedEvent, BGSLocationLoadedEvent) {
 KORRELIND_EVENT_SINK(TESActivateEvent, TESActivateEvent) {
     RE::TESObjectREFR* activated = event.objectActivated;
     RE::TESObjectREFR* acting = event.actionRef;
-    if (activated == nullptr || activated->formID == kPlayerFormID) {
+    if (activated == nullptr || activated->formID == GameContacts::kPlayerFormID) {
         return RE::BSEventNotifyControl::kContinue;
     }
-    if (acting == nullptr || acting->formID != kPlayerFormID) {
+    if (acting == nullptr || acting->formID != GameContacts::kPlayerFormID) {
         return RE::BSEventNotifyControl::kContinue;
     }
     if (activated->GetFormType() != RE::kACHR) {
@@ -156,7 +156,7 @@ KORRELIND_EVENT_SINK(PhotoMode_StepperChanged, PhotoMode_StepperChanged) {
 
 // Equipping and unequipping alike, whatever the item.
 KORRELIND_EVENT_SINK(TESEquipEvent, TESEquipEvent) {
-    if (event.actor != nullptr && event.actor->formID == kPlayerFormID) {
+    if (event.actor != nullptr && event.actor->formID == GameContacts::kPlayerFormID) {
         HandlePlayerTESEquipEvent();
     }
     return RE::BSEventNotifyControl::kContinue;
@@ -174,6 +174,11 @@ KORRELIND_EVENT_SINK(ReferenceSet3d, RuntimeComponentDBFactory::ReferenceSet3d) 
 KORRELIND_EVENT_SINK(FirstThirdPersonSwitch, FirstThirdPersonSwitch::Event) {
     using IsInState = bool (*)(const RE::PlayerCamera*, std::uint32_t);
     static const REL::Relocation<IsInState> isInState{GameAddress<RE::PlayerCamera::kIsInStateId>()};
+    // Without the camera its state is unknown: the periodic pass fades the actors in later.
+    if (PlayerCameraSingleton == nullptr) {
+        LOG_ERROR("PlayerCameraSingleton is nullptr");
+        return RE::BSEventNotifyControl::kContinue;
+    }
     const bool firstPerson = isInState(PlayerCameraSingleton, 0);
     CameraActorCollisionFix::ClearCollidedActors(!firstPerson);
     return RE::BSEventNotifyControl::kContinue;

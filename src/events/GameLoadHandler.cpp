@@ -3,6 +3,7 @@
 // options that must be applied per load are applied.
 
 #include "Helpers/Descriptions.h"
+#include "Classes/GameContacts.h"
 #include "Helpers/Forms.h"
 #include "Helpers/Logging.h"
 #include "Helpers/Movement.h"
@@ -55,7 +56,6 @@ namespace Events {
 
 namespace {
 
-constexpr std::uint32_t kPlayerRefFormID = 0x14;
 constexpr std::uint32_t kPlayerBaseFormID = 0x7;
 constexpr std::chrono::nanoseconds kActivatedActorLifetime{251'000'000};
 
@@ -105,7 +105,7 @@ void RefreshSkinToneOfHighActors() {
             LOG_ERROR("Ref (handle: {}) GetBaseObject() is nullptr", handle);
             continue;
         }
-        if (ref->formID == kPlayerRefFormID || base->formID == kPlayerBaseFormID) {
+        if (ref->formID == GameContacts::kPlayerFormID || base->formID == kPlayerBaseFormID) {
             LOG_DEBUG("Ref {}] PlayerRef or PlayerBase error", GetFormDescription(ref));
             continue;
         }
@@ -137,10 +137,7 @@ void HandleTESLoadGameEvent() {
 
     // The objects were resolved at data load; a later load resolves them again.
     if (bTESLoadGameEventReceived) {
-        if (const auto result = LoadGameVariables(false); !result.bSuccess) {
-            const std::string text = "couldn't load variable [" + result.sMissing + "], shutting down";
-            LOG_ERROR("{}", text);
-            ShowPluginMessageBox(text, true);
+        if (!LoadGameVariablesOrShutDown(LOG_CALLER, false)) {
             return;
         }
         std::lock_guard lock(CompanionFacialExpressionFix::RegisteredActorsMutex);

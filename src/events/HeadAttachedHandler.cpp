@@ -3,6 +3,7 @@
 // gets its skin tone back (the game loses it with the head).
 
 #include "Helpers/Appearance.h"
+#include "Classes/GameContacts.h"
 #include "Helpers/Descriptions.h"
 #include "Helpers/ExtraData.h"
 #include "Helpers/Forms.h"
@@ -29,7 +30,6 @@ namespace Events {
 
 namespace {
 
-constexpr std::uint32_t kPlayerRefFormID = 0x14;
 constexpr std::uint32_t kPlayerBaseFormID = 0x7;
 constexpr std::uint32_t kHighestSkinToneIndex = 8;
 constexpr std::uint32_t kFaceNPCSourceType = 0x2B;
@@ -133,8 +133,8 @@ void HandleActorHeadAttachedEvent(RE::Actor* theActor) {
     if (bCompanionEyeTrackingFixUseUpdate && !CompanionEyeTrackingFix::QueuedCompanions.empty()) {
         applied = FinishCompanionEyeTracking(theActor);
     }
-    if (bFixNPCMakeupMod && !applied && theActor->formID != kPlayerRefFormID && theActor->baseObject != nullptr &&
-        theActor->baseObject->formID != kPlayerBaseFormID) {
+    if (bFixNPCMakeupMod && !applied && theActor->formID != GameContacts::kPlayerFormID &&
+        theActor->baseObject != nullptr && theActor->baseObject->formID != kPlayerBaseFormID) {
         ApplyNPCMakeupFix(theActor);
     }
 }

@@ -41,7 +41,6 @@
 
 namespace {
 
-constexpr std::uint64_t kPlayerSingletonId = 865059;
 // The worker's initial stack commit; the image's default reserve stays, so the
 // system grows the stack as the patch needs it.
 constexpr SIZE_T kMenuActorWorkerStack = 4096;
@@ -51,6 +50,9 @@ constexpr int Flag(bool value) {
 }
 
 bool IsDataMenuOpen() {
+    if (UISingleton == nullptr) {
+        return false;
+    }
     const RE::BSFixedString name("DataMenu");
     return UISingleton->IsMenuOpen(name);
 }
@@ -92,10 +94,7 @@ RE::BSEventNotifyControl Korrelind_MenuOpenCloseEventClass::ProcessEvent(const R
                 const std::lock_guard lock(AIUpdateActorsLock);
                 AIUpdateActors.clear();
             }
-            if (const auto result = LoadGameVariables(false); !result.bSuccess) {
-                const std::string text = "couldn't load variable [" + result.sMissing + "], shutting down";
-                LOG_ERROR("{}", text);
-                ShowPluginMessageBox(text, true);
+            if (!LoadGameVariablesOrShutDown(LOG_CALLER, false)) {
                 return RE::BSEventNotifyControl::kContinue;
             }
         }
@@ -250,9 +249,11 @@ void HandleLoadingMenuOpenClose(bool bOpening) {
         const bool weaponDrawn = IsWeaponDrawn(PlayerChar);
         if (bEngineLoadOptimizerLODPatches && LODPatchesGameFlag != nullptr) {
             // The level-of-detail switch is off while the player holds a weapon drawn.
-            const bool wanted = !weaponDrawn;
-            if (*LODPatchesGameFlag != wanted) {
-                *LODPatchesGameFlag = wanted;
+            // The byte is the game's; read and written as the byte it is.
+            auto* flag = reinterpret_cast<volatile std::uint8_t*>(LODPatchesGameFlag);
+            const std::uint8_t wanted = weaponDrawn ? 0 : 1;
+            if (*flag != wanted) {
+                *flag = wanted;
             }
         }
     }
@@ -295,7 +296,7 @@ void HandleMainMenuOpenClose(bool bOpening) {
         return;
     }
     LOG_INFO("updating PlayerChar address...");
-    PlayerChar = *REL::Relocation<RE::PlayerCharacter**>{GameAddress<kPlayerSingletonId>()};
+    PlayerChar = *REL::Relocation<RE::PlayerCharacter**>{GameAddress<GameContacts::kPlayerSingletonId>()};
 }
 
 void HandleMonocleMenuOpenClose() {

@@ -25,7 +25,7 @@ namespace {
 // The ship whose interior the reference is in (none outside a ship).
 RE::TESObjectREFR* GetShipOfInterior(RE::TESObjectREFR* theRef) {
     using Fn = RE::TESObjectREFR* (*)(RE::TESObjectREFR*, bool);
-    static const REL::Relocation<Fn> func{GameAddress<173851>()};
+    static const REL::Relocation<Fn> func{GameAddress<GameContacts::kShipOfReferenceId>()};
     return func(theRef, true);
 }
 

@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern "C" bool SFSEPlugin_Load(const SFSE::LoadInterface* loadInterface);
@@ -51,6 +53,19 @@ class GameFixture : public ::testing::Test {
     // The folder belongs to the process that started this one (a death test's).
     bool sharedDir_ = false;
 };
+
+// Waits in real time, up to 10 s, until the condition holds (a worker of the
+// plugin runs on its own thread); false when it never did.
+template <class Condition> bool WaitFor(Condition condition) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > until) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 // "[level] text" for each line of a log written with the kit's pattern.
 std::vector<std::string> ParseLogMessages(const std::string& text);

@@ -196,6 +196,16 @@ INSTANTIATE_TEST_SUITE_P(
                      [](RE::Actor*) { frames::Run(20); },
                      false,
                      "| iElapsedTicks: 20 | iElapsed: 320] (iFixSpaceshipCombatCrewDialogueCoolDownTimeSameDialogue)"},
+        CoolDownCase{"SameLineAfterTheAnyLineWaitWithinItsTime",
+                     {},
+                     true,
+                     false,
+                     [](RE::Actor*) {
+                         frames::Run(20);
+                         game::AdvanceMs(5'000);
+                     },
+                     false,
+                     "| iElapsedTicks: 20 | iElapsed: 5320] (iFixSpaceshipCombatCrewDialogueCoolDownTimeSameDialogue)"},
         CoolDownCase{"SameLineAfterTicksAndTime", {}, true, false, &AgeTwentyFramesThenTime, true, nullptr},
         CoolDownCase{"AnotherLineWithinTheAnyLineWait",
                      {},

@@ -61,6 +61,30 @@ TEST_F(HeadTrack, AListedCompanionGetsItsFirstLookInTheNextRunAtLeast126MsLater)
     EXPECT_EQ(Lines("called SetEyeTarget for headtrack actor " + GetDescription(companion)), 1);
 }
 
+// The head-track eye contact is a part of the companion eye-tracking fix: on
+// its own key alone the frames never run it.
+TEST_F(HeadTrack, WithEyeTrackingOffNoFrameLooksAtThePlayer) {
+    StartEyes({{"bFixCompanionEyeTracking", "0"},
+               {"bCompanionEyeTrackingFixHeadTrackEyeContact", "1"},
+               {"bFixFlashlightUnEquip", "1"}});
+    eyes::Eyes(world::Player());
+    auto* companion = NewCompanion(0xA00F);
+    SetVisible({companion});
+    for (int i = 0; i < 10; ++i) {
+        game::AdvanceMs(200);
+        frames::RunFrame();
+    }
+    EXPECT_TRUE(ht::HeadTrackActors.empty());
+    EXPECT_EQ(game::Calls(eyes::kSetEyeTrackTargetId), 0);
+    // The same frames with the fix on do look: the world above was one to look in.
+    bFixCompanionEyeTracking = true;
+    for (int i = 0; i < 3; ++i) {
+        game::AdvanceMs(200);
+        frames::RunFrame();
+    }
+    EXPECT_GT(EyeTargetCalls(companion), 0);
+}
+
 TEST_F(HeadTrack, NothingRunsWithin5001MsOfALoadingScreenOrWhileTheStatusByteIsSet) {
     StartFix();
     auto* companion = ListedCompanion(0xA002);

@@ -5,6 +5,7 @@
 #include "EventsFixture.h"
 
 #include "Helpers/Descriptions.h"
+#include "Helpers/GameSettings.h"
 #include "core/GameVariables.h"
 #include "events/EventHandlers.h"
 #include "events/EventSinks.h"
@@ -309,7 +310,7 @@ TEST_F(GameLoad, TheLastActivatedActorIsEmptiedOnlyOnce251MillisecondsHavePassed
 }
 
 TEST_F(GameLoad, TheSkinToneRefreshSkipsWhatItMustAndCountsTheHighActors) {
-    Start({{"bDebugLogging", "1"}, {"bFixNPCMakeupMod", "1"}});
+    Start({{"bDebugLogging", "1"}, {"bFixNPCMakeupMod", "1"}, {"bFixCameraActorCollision", "1"}});
     auto* gone = CreateNPCActor(0x0000B031);
     const std::uint32_t goneHandle = world::HandleOf(gone);
     world::DropHandle(gone);
@@ -329,11 +330,16 @@ TEST_F(GameLoad, TheSkinToneRefreshSkipsWhatItMustAndCountsTheHighActors) {
                                                 world::HandleOf(teammate),
                                                 world::HandleOf(npc)};
     world::SetHighActorHandles(handles);
-    // The game empties the list again before the loading screen closes, so only
-    // the game-load handler meets these odd entries.
-    game::events::SetOnEvent(game::events::AddGameSink(game::events::Kind::TESLoadGameEvent),
-                             [] { world::SetHighActorHandles({}); });
+    // The loading screen's close meets the same entries: the camera fix's reset
+    // of faded neighbours takes only the actors among them.
+    SetActorAlpha(npc, 0.05F);
     world::LoadSaveGame();
+    EXPECT_EQ(
+        LinesOf("ResetFadedNeighbours"),
+        (std::vector<std::string>{"[warning] called SetActorAlpha on HighActor " + GetReferenceDescription(npc)}));
+    float alpha = 0.0F;
+    ASSERT_TRUE(GetActorAlpha(npc, &alpha));
+    EXPECT_EQ(alpha, 1.0F);
     auto lines = NewLinesOf("HandleTESLoadGameEvent");
     const auto called = std::find(lines.begin(), lines.end(), "[info] called");
     ASSERT_NE(called, lines.end());
@@ -346,8 +352,8 @@ TEST_F(GameLoad, TheSkinToneRefreshSkipsWhatItMustAndCountsTheHighActors) {
         fmt::format("[error] Ref (handle: {}) GetBaseObject() is nullptr", handles[4]),
         fmt::format("[info] Ref {}] PlayerRef or PlayerBase error", GetFormDescription(Player())),
         fmt::format("[error] Ref {}] (handle: {}) is not ACHR", GetFormDescription(door), handles[6]),
-        // The teammate and the NPC pass on to the appearance fix, which refuses both: no save had
-        // loaded before this first one.
+        // The teammate is left to the make-up fix; the NPC passes on to the appearance fix, which
+        // refuses it: no save had loaded before this first one.
         "[info] all HighActors [9] | patched actors [0]",
     };
     // The utility functions' own lines in between are not the handler's.

@@ -81,10 +81,17 @@ TEST_F(ShipEvents, OnlyTheHomeShipsInteriorWhereThePlayerStandsArmsTheDecoration
              world::MovePlayerIntoCell(plainCell);
              world::LoadCell(interior_);
          }},
+        {"another cell loads while the player stands in the home ship",
+         [&] {
+             world::MovePlayerIntoCell(interior_);
+             decoration::bShipInteriorCheckPending = false;
+             SkipLines();
+             world::LoadCell(otherInterior_);
+         }},
         {"the player boards a ship that is not his home ship", [&] { world::MovePlayerIntoCell(otherInterior_); }},
         {"the player enters a cell of no ship", [&] { world::MovePlayerIntoCell(plainCell); }},
         {"a cell loads with no player", [&] {
-             auto* const player = PlayerChar;
+             RE::PlayerCharacter* const player = PlayerChar;
              world::Player()->parentCell = interior_;
              PlayerChar = nullptr;
              world::LoadCell(interior_);

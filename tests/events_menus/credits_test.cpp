@@ -34,7 +34,7 @@ class Credits : public MenuEvents {
   protected:
     void FillLists() {
         Decoration::PlacedDecorationRecords.push_back({0x0000ABCD, nullptr, {1.0F, 2.0F, 3.0F}});
-        Decoration::StoredTempPlayerPlacedItems.push_back(nullptr);
+        Decoration::StoredTempPlayerPlacedItems.push_back(0x00001234);
         const std::lock_guard lock(AI::AIUpdateActorsLock);
         AI::AIUpdateActors.push_back({nullptr, 0x00001234, {}});
     }

@@ -10,6 +10,7 @@
 #include "World.h"
 
 #include "RE/Actor.h"
+#include "core/GameVariables.h"
 #include "events/EventSinks.h"
 #include "fixes/player/MenuActorSpacesuitFix.h"
 
@@ -23,17 +24,7 @@ using ktest::MenuEvents;
 constexpr const char* kDelayedPatch =
     "[info] [PatchInventoryMenuActorSpacesuit] called | called by [DelayedMenuActorPatchFix]";
 
-// Waits in real time for the condition (the worker runs on its own thread).
-template <class Condition> bool WaitFor(Condition condition) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > until) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+using ktest::WaitFor;
 
 class DataMenu : public MenuEvents {
   protected:
@@ -78,6 +69,16 @@ TEST_F(DataMenu, AContainerClosingInsideTheDataMenuKeepsItsStateOutsideItClears)
     bDataMenuSubmenuWasActive = true;
     game::ui::Open("ContainerMenu");
     EXPECT_EQ(modelActorRef, menuActor_) << "an opening clears nothing";
+    game::ui::Close("ContainerMenu");
+    EXPECT_EQ(modelActorRef, nullptr);
+    EXPECT_FALSE(bDataMenuSubmenuWasActive);
+}
+
+TEST_F(DataMenu, WithoutTheInterfaceTheDataMenuCountsAsClosed) {
+    StartWith();
+    OpenInventoryInsideDataMenu();
+    UISingleton = nullptr;
+    game::ui::Open("ContainerMenu");
     game::ui::Close("ContainerMenu");
     EXPECT_EQ(modelActorRef, nullptr);
     EXPECT_FALSE(bDataMenuSubmenuWasActive);

@@ -158,6 +158,17 @@ TEST_F(LoadingMenu, TheDetailSwitchFollowsThePlayersWeapon) {
     }
 }
 
+TEST_F(LoadingMenu, TheDetailSwitchIsReadAsTheGamesByte) {
+    StartWith({{"bEngineLoadOptimizer", "1"}});
+    auto* flag = reinterpret_cast<volatile std::uint8_t*>(game::Address(872673));
+    for (const auto& [weapon, wanted] : {std::pair{0u, 1}, std::pair{3u, 0}}) {
+        game::actors::SetWeaponState(game::world::Player(), weapon);
+        *flag = 2;
+        game::scenes::PassLoadDoor(exterior_);
+        EXPECT_EQ(*flag, wanted) << weapon;
+    }
+}
+
 TEST_F(LoadingMenu, TheDetailSwitchIsWrittenOnlyWhenItDiffers) {
     StartWith({{"bEngineLoadOptimizer", "1"}});
     game::actors::SetWeaponState(game::world::Player(), 0);

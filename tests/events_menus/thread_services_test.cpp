@@ -27,16 +27,7 @@ DWORD WINAPI SleepOnce(LPVOID) {
     return 0;
 }
 
-template <class Condition> bool WaitFor(Condition condition) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > until) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+using ktest::WaitFor;
 
 class ThreadServices : public ktest::GameFixture {};
 

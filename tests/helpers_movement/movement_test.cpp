@@ -107,8 +107,22 @@ TEST_F(Movement, RandomIntegersBetweenTheBounds) {
         ASSERT_GE(v, -2);
         ASSERT_LE(v, 3);
     }
-    const auto wide = GetRandomInt(std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min());
-    (void)wide;
+    // The widest bounds the wrong way round still draw from the whole range, not from its two ends.
+    std::set<std::int32_t> wide;
+    bool negative = false;
+    bool positive = false;
+    bool large = false;
+    for (int i = 0; i < 64; ++i) {
+        const auto v = GetRandomInt(std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min());
+        wide.insert(v);
+        negative = negative || v < 0;
+        positive = positive || v > 0;
+        large = large || v > (1 << 30) || v < -(1 << 30);
+    }
+    EXPECT_GT(wide.size(), 2u);
+    EXPECT_TRUE(negative);
+    EXPECT_TRUE(positive);
+    EXPECT_TRUE(large);
 }
 
 TEST_F(Movement, MovementStateFromTheCachedOrResolvedCondition) {

@@ -5,6 +5,9 @@
 #include "core/CodePatching.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -131,6 +134,52 @@ TEST_F(Persistence, OverlappingCallsFromGameThreadsLeaveTheGamesBytes) {
     }
     EXPECT_EQ(world::PersistenceSiteBytes(), gameBytes_);
     EXPECT_TRUE(std::all_of(refs.begin(), refs.end(), [&](auto* ref) { return Promoted(ref); }));
+}
+
+// A second call that a game thread starts while the first is inside the
+// game's native must wait for the first to put the game's bytes back: the
+// first call stays in the native until the second has reached it or has had
+// ample time to, so an overlap is certain wherever the lock is missing.
+TEST_F(Persistence, ACallStartedDuringAnotherWaitsForItToFinish) {
+    auto* first = world::CreateReference(0x150, nullptr);
+    auto* second = world::CreateReference(0x151, nullptr);
+    const auto mainThread = std::this_thread::get_id();
+    std::mutex mutex;
+    std::condition_variable reached;
+    bool firstInNative = false;
+    bool secondReachedNative = false;
+    bool secondSawFirstInNative = true;
+    std::vector<std::uint8_t> secondSaw;
+    std::thread other;
+    world::SetPersistenceProbe([&] {
+        if (std::this_thread::get_id() != mainThread) {
+            std::lock_guard lock(mutex);
+            secondReachedNative = true;
+            secondSawFirstInNative = firstInNative;
+            secondSaw = world::PersistenceSiteBytes();
+            reached.notify_all();
+            return;
+        }
+        std::unique_lock lock(mutex);
+        firstInNative = true;
+        other = std::thread([&] { ForcePersistent(second); });
+        reached.wait_for(lock, std::chrono::seconds(1), [&] { return secondReachedNative; });
+        firstInNative = false;
+    });
+    bDebugLogging = false;
+    EXPECT_TRUE(ForcePersistent(first));
+    other.join();
+
+    EXPECT_TRUE(secondReachedNative);
+    EXPECT_FALSE(secondSawFirstInNative);
+    EXPECT_EQ(secondSaw, std::vector<std::uint8_t>(5, 0x90));
+    EXPECT_EQ(world::PersistenceSiteBytes(), gameBytes_);
+    EXPECT_TRUE(Promoted(first));
+    EXPECT_TRUE(Promoted(second));
+    const auto calls = game::History(world::kPersistenceNativeId);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].args[2], game::Arg(first));
+    EXPECT_EQ(calls[1].args[2], game::Arg(second));
 }
 
 TEST_F(Persistence, ExtraDataOfATypeUnderTheListsLock) {

@@ -87,10 +87,10 @@ TEST_F(ScriptCalls, NoMachineMeansNotHandedOver) {
     EXPECT_TRUE(DispatchPapyrusMethodCall(kHandle, "ObjectReference", "SetScale", 1.0f));
 }
 
-TEST_F(ScriptCalls, WhatTheMachineRefusesStillCountsAsHandedOver) {
-    EXPECT_TRUE(DispatchPapyrusMethodCall(kHandle, "NoSuchScript", "SetScale", 1.0f));
-    EXPECT_TRUE(DispatchPapyrusMethodCall(kHandle, "ObjectReference", "NoSuchMethod", 1.0f));
-    // A handle that names no bound object is the machine's affair too.
+TEST_F(ScriptCalls, WhatTheMachineRefusesIsNotHandedOver) {
+    EXPECT_FALSE(DispatchPapyrusMethodCall(kHandle, "NoSuchScript", "SetScale", 1.0f));
+    EXPECT_FALSE(DispatchPapyrusMethodCall(kHandle, "ObjectReference", "NoSuchMethod", 1.0f));
+    // A handle that names no bound object is queued: the machine drops the call when it runs.
     EXPECT_TRUE(DispatchPapyrusMethodCall(1, "ObjectReference", "SetScale", 1.0f));
     EXPECT_EQ(scripts::Refused(), (std::vector<std::string>{"NoSuchScript.SetScale", "ObjectReference.NoSuchMethod"}));
     EXPECT_EQ(scripts::Queued().size(), 1u);

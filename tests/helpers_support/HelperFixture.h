@@ -29,13 +29,7 @@ class HelperFixture : public GameFixture {
     }
 
     // The log lines written since the last call.
-    std::vector<std::string> NewLines() {
-        const auto all = LogMessages();
-        std::vector<std::string> fresh(all.begin() + static_cast<std::ptrdiff_t>(std::min(seen_, all.size())),
-                                       all.end());
-        seen_ = all.size();
-        return fresh;
-    }
+    std::vector<std::string> NewLines() { return LogMessagesSince(&seen_); }
     void SkipLines() { NewLines(); }
 
     // The values at the very end of a readable page with no access after it,

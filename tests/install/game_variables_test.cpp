@@ -29,7 +29,7 @@ TEST_F(GameVariables, FunctionsOnlyResolvesTheFunctionsAndTouchesNothingElse) {
     EXPECT_EQ(GetSitStateFuncAddress, game::Address(170452));
 
     ASSERT_TRUE(LoadGameVariables(false).bSuccess);
-    auto* player = PlayerChar;
+    RE::PlayerCharacter* player = PlayerChar;
     Held(865059) = nullptr;
     const auto result = LoadGameVariables(true);
     EXPECT_TRUE(result.bSuccess);

@@ -4,7 +4,12 @@
 #include "InstallSupport.h"
 #include "ActorState.h"
 #include "HandscannerWeapon.h"
-#include "PatchedBehaviours.h"
+#include "Cargo.h"
+#include "Furniture.h"
+#include "SaveFiles.h"
+#include "ScriptEngine.h"
+#include "Ships.h"
+#include "StarMapRoutes.h"
 #include "Ui.h"
 #include "WinServices.h"
 #include "World.h"
@@ -14,6 +19,8 @@
 #include <cstring>
 
 #include <functional>
+#include <iterator>
+#include <utility>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,7 +35,85 @@ struct Option {
     std::uint64_t patched;
 };
 
-namespace code = game::world_code;
+// Every play makes its own world objects: it runs once before the plugin
+// loads and once after.
+std::uint32_t NextID() {
+    static std::uint32_t id = 0x00E60000;
+    return id++;
+}
+
+// Sits: the player activates the furniture and sits on it afterwards.
+std::uint64_t UseFurniture() {
+    namespace furniture = game::furniture;
+    auto* player = game::world::Player();
+    auto* ground = game::ships::CreateInteriorCell(NextID());
+    auto* station = game::ships::CreateInteriorCell(NextID());
+    furniture::SetZeroGravity(station, true);
+    std::uint64_t sat = 0;
+    for (const auto& [cell, made] : {std::pair{ground, false}, std::pair{station, true}, std::pair{station, false}}) {
+        auto* seat = furniture::CreateFurniture(NextID(), NextID(), cell, made);
+        const bool sits = furniture::Activate(seat, player);
+        sat = sat << 1 | std::uint64_t{sits && furniture::SittingOn(player) == seat};
+    }
+    return sat;
+}
+
+std::uint64_t MakeArrays() {
+    const std::uint32_t sizes[] = {128u, 129u, 100'000u, std::numeric_limits<std::uint32_t>::max()};
+    for (const auto size : sizes) {
+        game::scripts::QueueArrayScript(size);
+    }
+    game::scripts::RunQueued();
+    const auto arrays = game::scripts::MadeArrays();
+    std::uint64_t made = 0;
+    for (std::size_t i = 0; i < std::size(sizes); ++i) {
+        const auto& array = arrays.at(arrays.size() - std::size(sizes) + i);
+        made = made << 1 | std::uint64_t{array == sizes[i]};
+    }
+    return made;
+}
+
+std::uint64_t SaveTheGame() {
+    const bool own = game::saves::CarriesCreationsMark(
+        game::saves::SaveGame("Own.sfs", {"Starfield.esm", "Constellation.esm", "SFBGS003.esm"}));
+    const bool creations =
+        game::saves::CarriesCreationsMark(game::saves::SaveGame("Creations.sfs", {"Starfield.esm", "MyMod.esm"}));
+    return std::uint64_t{creations} << 1 | std::uint64_t{own};
+}
+
+// What went in (one bit per loot) above how many items the cargo holds.
+std::uint64_t LootIntoCargo() {
+    auto* ship = game::ships::CreateShip(NextID(), game::ships::CreateInteriorCell(NextID()));
+    game::cargo::SetCapacity(ship, 1000);
+    auto* cell = game::ships::CreateInteriorCell(NextID());
+    std::uint64_t in = 0;
+    for (const std::uint32_t weight : {900u, 500u}) {
+        auto* item = game::world::CreateReference(NextID(), game::world::CreateForm<RE::TESBoundObject>(NextID(), 35));
+        game::ships::AddToCell(cell, item);
+        const bool went = game::cargo::TakeLoot(ship, item, weight);
+        in = in << 1 | std::uint64_t{went && !game::ships::InCell(cell, item)};
+    }
+    return in << 8 | game::ships::Contents(ship).size();
+}
+
+// The codes of routes that fail each check (the range, the fuel, the
+// charts) and of one that passes, above how many routes the map showed.
+std::uint64_t PlotRoutes() {
+    const game::starmap::RoutePlan plans[] = {
+        {40.0F, 30.0F, 5.0F, 50.0F, true},
+        {10.0F, 30.0F, 60.0F, 50.0F, true},
+        {10.0F, 30.0F, 5.0F, 50.0F, false},
+        {10.0F, 30.0F, 5.0F, 50.0F, true},
+    };
+    std::uint64_t codes = 0;
+    std::uint64_t shown = 0;
+    for (const auto& plan : plans) {
+        const auto plot = game::starmap::PlotRoute("Porrima", plan);
+        codes = codes << 8 | plot.code;
+        shown += game::starmap::PlottedRoute() == "Porrima" ? 1 : 0;
+    }
+    return shown << 32 | codes;
+}
 
 std::ostream& operator<<(std::ostream& out, const Option& o) {
     return out << o.gate;
@@ -45,41 +130,20 @@ TEST_P(ByteOption, ChangesTheGamesBehaviour) {
     EXPECT_EQ(o.play(), o.patched);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Options, ByteOption,
-    testing::Values(
-        // the player sits on furniture not made for zero gravity, in zero gravity
-        Option{"bCanUseAnyFurnitureInZeroG", [] { return std::uint64_t{code::UseFurniture(true, false)}; }, 0, 1},
-        // scripts create arrays at the game's limit of 128, one past it, and
-        // far past any limit: the game makes only the first, the option every size
-        Option{"bPapyrusArrayNoLimit",
-               [] {
-                   std::uint64_t made = 0;
-                   for (const std::uint32_t size : {128u, 129u, 100'000u, std::numeric_limits<std::uint32_t>::max()}) {
-                       made = made << 1 | std::uint64_t{code::ScriptCreatesArray(size)};
-                   }
-                   return made;
-               },
-               0b1000, 0b1111},
-        // the game writes a save while creations are installed: its mod mark
-        Option{"bDisableSaveModMark", [] { return std::uint64_t{code::WriteSaveMarkedModded(true)}; }, 1, 0},
-        // loot of 500 into a hold of 1000 that holds 900, and loot that fits
-        Option{"bNoSpaceshipLootCargoLimit",
-               [] {
-                   return std::uint64_t{code::LootIntoCargo(1000, 900, 500)} << 1 |
-                          std::uint64_t{code::LootIntoCargo(1000, 400, 500)};
-               },
-               0b01, 0b11},
-        // the star map plots routes that fail each of the three checks, and one
-        // that passes them: one result code each
-        Option{"bNoGravJumpLimit",
-               [] {
-                   return (std::uint64_t{code::PlotGravJumpRoute(1)} << 24) |
-                          (std::uint64_t{code::PlotGravJumpRoute(2)} << 16) |
-                          (std::uint64_t{code::PlotGravJumpRoute(3)} << 8) | code::PlotGravJumpRoute(0);
-               },
-               0x01030200, 0}),
-    [](const auto& info) { return std::string(info.param.gate); });
+INSTANTIATE_TEST_SUITE_P(Options, ByteOption,
+                         testing::Values(
+                             // the player sits on a chair outside zero gravity, on a seat made for
+                             // it and on a chair not made for it in zero gravity
+                             Option{"bCanUseAnyFurnitureInZeroG", &UseFurniture, 0b110, 0b111},
+                             // scripts create arrays at the game's limit of 128, one past it, and
+                             // far past any limit: the game makes only the first, the option every size
+                             Option{"bPapyrusArrayNoLimit", &MakeArrays, 0b1000, 0b1111},
+                             // the game saves with its own masters, then with a creation loaded
+                             Option{"bDisableSaveModMark", &SaveTheGame, 0b10, 0b00},
+                             // loot of 900 into a hold of 1000, then 500 more
+                             Option{"bNoSpaceshipLootCargoLimit", &LootIntoCargo, 0b10 << 8 | 1, 0b11 << 8 | 2},
+                             Option{"bNoGravJumpLimit", &PlotRoutes, 1ULL << 32 | 0x01030200, 4ULL << 32}),
+                         [](const auto& info) { return std::string(info.param.gate); });
 
 } // namespace
 

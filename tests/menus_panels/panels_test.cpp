@@ -107,6 +107,32 @@ TEST_F(StarMap, PanelsTheFixCannotTellKeepTheGamesText) {
     EXPECT_EQ(PanelFor(25.0f), "25 C") << "a planet after them is shown again";
 }
 
+// A panel right after one that showed degrees: the value that panel's lookup
+// left behind must not be shown for a planet whose own lookup found none.
+struct AfterATemperature {
+    const char* name;
+    float temperature;
+    bool withKeyword;
+    std::uint8_t type;
+    const char* text;
+};
+
+class SecondPanel : public StarMap, public testing::WithParamInterface<AfterATemperature> {};
+
+TEST_P(SecondPanel, ShowsTheGamesTextForAPlanetWithoutDegrees) {
+    const auto& c = GetParam();
+    LoadStarMap();
+    ASSERT_EQ(PanelFor(-12.5f), "-12 C");
+    EXPECT_EQ(PanelFor(c.temperature, c.withKeyword, c.type), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SecondPanel,
+    testing::Values(AfterATemperature{"NoKeyword", 30.0f, false, travel::kPlanetFormType, "Unknown"},
+                    AfterATemperature{"NotAPlanet", 30.0f, true, 0x49, "Frozen"},
+                    AfterATemperature{"NoTemperature", FLT_MIN, true, travel::kPlanetFormType, "Frozen"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(StarMap, ABeyondWholeNumberTemperatureStillShowsAsDecimals) {
     LoadStarMap({{"bShowPlanetTemperatureInGalaxyStarMapMenuPrintTempAsFloat", "1"}});
     EXPECT_EQ(PanelFor(1e30f), "1000000015047466219876688855040.00 C");

@@ -5,11 +5,13 @@
 #include "MenusFixture.h"
 
 #include "KWinControl.h"
+#include "core/GameVariables.h"
 #include "WinServices.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -186,6 +188,94 @@ TEST_F(Travel, WithoutTheCompanionOptionThePlayerTravelsAlone) {
     EXPECT_TRUE(At(player_, {100.0f, 0.0f, 0.0f}));
     EXPECT_TRUE(At(teammate, {500.0f, 0.0f, 0.0f}));
 }
+
+// A facing the game cannot turn into an offset moves no teammate; the player
+// still travels.
+class NonFiniteFacing : public Travel, public testing::WithParamInterface<float> {};
+
+TEST_P(NonFiniteFacing, LeavesTheTeammatesWhereTheyAre) {
+    LoadTravel();
+    auto* teammate = MakeTeammate(0x00F20100, {500.0f, 0.0f, 0.0f});
+    player_->angle.z = GetParam();
+    EXPECT_FALSE(travel::FastTravel(Menu::Handscanner, marker_).gameTravel);
+    EXPECT_TRUE(At(player_, {100.0f, 0.0f, 0.0f}));
+    EXPECT_TRUE(At(teammate, {500.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(Count("is 0 or out of range."), 1);
+    EXPECT_EQ(Count("->teleporting companion"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Facings, NonFiniteFacing,
+                         testing::Values(std::numeric_limits<float>::quiet_NaN(),
+                                         std::numeric_limits<float>::infinity(),
+                                         -std::numeric_limits<float>::infinity()),
+                         [](const auto& info) {
+                             return std::isnan(info.param) ? std::string("NaN")
+                                                           : std::string(info.param > 0 ? "Infinity" : "MinusInfinity");
+                         });
+
+// The one companion the game keeps about outside the crew: he comes along only
+// while he follows the player.
+struct VascoCase {
+    const char* name;
+    std::uint32_t formID;
+    bool follower;
+    bool companion;
+    bool comes;
+};
+
+class Excluded : public Travel, public testing::WithParamInterface<VascoCase> {};
+
+TEST_P(Excluded, ComesAlongOnlyInAFollowersFaction) {
+    const auto& c = GetParam();
+    LoadTravel();
+    auto* teammate = MakeTeammate(c.formID, {500.0f, 0.0f, 0.0f});
+    if (c.follower) {
+        world::AddToFaction(teammate, CurrentFollowerFaction);
+    }
+    if (c.companion) {
+        world::AddToFaction(teammate, CurrentCompanionFaction);
+    }
+    EXPECT_FALSE(travel::FastTravel(Menu::Handscanner, marker_).gameTravel);
+    EXPECT_TRUE(At(player_, {100.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(!At(teammate, {500.0f, 0.0f, 0.0f}), c.comes);
+    EXPECT_EQ(Count("is Vasco and not in CurrentFollowerFaction or CurrentCompanionFaction"), c.comes ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Excluded,
+                         testing::Values(VascoCase{"InNoFaction", 0x000057BE, false, false, false},
+                                         VascoCase{"Follower", 0x000057BE, true, false, true},
+                                         VascoCase{"Companion", 0x000057BE, false, true, true},
+                                         VascoCase{"AnotherTeammateInNoFaction", 0x000057BF, false, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Without either faction no teammate is moved; the player's travel stands.
+struct MissingFactionCase {
+    const char* name;
+    bool companionMissing;
+    const char* line;
+};
+
+class MissingFaction : public Travel, public testing::WithParamInterface<MissingFactionCase> {};
+
+TEST_P(MissingFaction, MovesNoTeammate) {
+    const auto& c = GetParam();
+    LoadTravel();
+    auto* teammate = MakeTeammate(0x00F20100, {500.0f, 0.0f, 0.0f});
+    (c.companionMissing ? CurrentCompanionFaction : CurrentFollowerFaction) = nullptr;
+    EXPECT_FALSE(travel::FastTravel(Menu::Handscanner, marker_).gameTravel);
+    EXPECT_TRUE(At(player_, {100.0f, 0.0f, 0.0f}));
+    EXPECT_TRUE(At(teammate, {500.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(Count(c.line), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Factions, MissingFaction,
+                         testing::Values(MissingFactionCase{"Companion", true,
+                                                            "[error] [BringCompanions]   --->  exiting | "
+                                                            "CurrentCompanionFaction is nullptr"},
+                                         MissingFactionCase{"Follower", false,
+                                                            "[error] [BringCompanions]   --->  exiting | "
+                                                            "CurrentFollowerFaction is nullptr"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the distant-location prompt ----
 

@@ -182,6 +182,46 @@ TEST_F(Appearance, AGameLoadRestoresTheSkinTonesOfTheActorsAroundThePlayer) {
                      }));
 }
 
+// A companion around the player is left to the fixes that look after its skin
+// tone themselves: the make-up fix, or the eye-tracking fix's update.
+struct TeammateCase {
+    const char* name;
+    std::map<std::string, std::string> settings;
+    bool teammateRefreshed;
+};
+
+class TeammateSkinTone : public Appearance, public testing::WithParamInterface<TeammateCase> {};
+
+TEST_P(TeammateSkinTone, AGameLoadRefreshesTheCompanionOnlyWhenNoOtherFixDoes) {
+    const auto& c = GetParam();
+    auto settings = c.settings;
+    settings.emplace("bPlayerFacialExpressionFixLoadScreen", "0");
+    Start(settings);
+    auto* companion = Human(0x0000A211, 4);
+    world::SetTeammate(companion, true);
+    auto* npc = Human(0x0000A212, 6);
+    LoadFirstSave();
+    LoadSave({companion, npc});
+    frames::Run(ktest::AppearanceFixture::FramesFor(150));
+    EXPECT_EQ(SkinTonesSet(npc), std::vector<std::uint64_t>{6});
+    EXPECT_EQ(SkinTonesSet(companion),
+              c.teammateRefreshed ? std::vector<std::uint64_t>{4} : std::vector<std::uint64_t>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, TeammateSkinTone,
+    testing::Values(TeammateCase{"AllOff", {}, true}, TeammateCase{"MakeupMod", {{"bFixNPCMakeupMod", "1"}}, false},
+                    TeammateCase{"EyeTrackingWithUpdate",
+                                 {{"bFixCompanionEyeTracking", "1"}, {"bCompanionEyeTrackingFixUseUpdate", "1"}},
+                                 false},
+                    TeammateCase{"EyeTrackingWithoutUpdate",
+                                 {{"bFixCompanionEyeTracking", "1"}, {"bCompanionEyeTrackingFixUseUpdate", "0"}},
+                                 true},
+                    TeammateCase{"UpdateWithoutEyeTracking",
+                                 {{"bFixCompanionEyeTracking", "0"}, {"bCompanionEyeTrackingFixUseUpdate", "1"}},
+                                 true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The loading screen's request for the player's face holds the player
 // reserved while it waits; it is carried out with the reservation ignored.
 TEST_F(Appearance, APendingRequestRefusesTheNextAndIsDoneIgnoringTheReservation) {

@@ -121,8 +121,9 @@ INSTANTIATE_TEST_SUITE_P(Lights, GameState, ::testing::Values(0, 1, 2));
 
 TEST_F(Flashlight, TheMainMenuErasesAQueuedRequest) {
     StartFix();
-    Queue();
-    bIsGameWorldBeingRendered = false;
+    Equipped(world::Player());
+    ASSERT_EQ(FlashlightRequests.size(), 1u);
+    game::ui::Open("MainMenu");
     frames::RunFrame();
     EXPECT_TRUE(FlashlightRequests.empty());
     EXPECT_EQ(LinesOf("ApplyDelayedFlashlightFix"),

@@ -251,29 +251,47 @@ TEST_F(MenuActor, AMenuActorWithoutASuitKeepsWhatItWears) {
     EXPECT_EQ(menuactor::IsEquipped(bare, 0x7501), true);
 }
 
-class EmptyInventory : public MenuActor, public ::testing::WithParamInterface<bool> {};
+enum class Empty { kNoList, kNoItems, kNoItemArray };
+
+class EmptyInventory : public MenuActor, public ::testing::WithParamInterface<Empty> {};
 
 TEST_P(EmptyInventory, GivesItsErrorAndUnequipsNothing) {
     StartFix();
     auto* doll = menuactor::CreatePaperDoll(0x7700);
     world::SetEditorID(doll, std::nullopt);
     modelActorRef = doll;
-    if (GetParam()) {
+    if (GetParam() != Empty::kNoList) {
         menuactor::AddArmor(doll, {0x7701, {Keyword(body_)}});
+    }
+    if (GetParam() == Empty::kNoItems) {
         world::RemoveItem(doll, 0);
+    }
+    if (GetParam() == Empty::kNoItemArray) {
+        // A count the game left without its array.
+        doll->inventoryList->items.data = nullptr;
     }
     // The game's worn answer says a suit is on; the list tells otherwise.
     game::SetResult(106992, 1);
     PatchInventoryMenuActorSpacesuit("DataMenu");
     EXPECT_EQ(LinesOf(kPatch).back(),
               std::string("[error] cannot apply InventoryMenuActor fix | ") +
-                  (GetParam() ? "InventoryItemCount is out of range" : "InventoryList is nullptr") +
+                  (GetParam() != Empty::kNoList ? "InventoryItemCount is out of range" : "InventoryList is nullptr") +
                   " | modelActorRef " + GetFormDescription(doll));
     EXPECT_EQ(game::Calls(menuactor::kUnequipObjectId), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lists, EmptyInventory, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "NoItems" : "NoList"; });
+INSTANTIATE_TEST_SUITE_P(Lists, EmptyInventory, ::testing::Values(Empty::kNoList, Empty::kNoItems, Empty::kNoItemArray),
+                         [](const auto& info) {
+                             switch (info.param) {
+                             case Empty::kNoList:
+                                 return "NoList";
+                             case Empty::kNoItems:
+                                 return "NoItems";
+                             case Empty::kNoItemArray:
+                                 return "NoItemArray";
+                             }
+                             return "";
+                         });
 
 TEST_F(MenuActor, EntriesThatCannotBeTakenOffAreSkippedWithTheirLines) {
     StartFix();
@@ -324,17 +342,7 @@ TEST_F(MenuActor, ANullCallerNameIsRefusedBeforeAnyOtherLine) {
     EXPECT_EQ(DollWears(), kUntouched);
 }
 
-// Waits in real time for the condition (a worker runs on its own thread).
-template <class Condition> bool WaitFor(Condition condition) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > until) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+using ktest::WaitFor;
 
 TEST_F(MenuActor, TheInventoryClosingInsideTheDataMenuTakesTheSuitOff) {
     StartFix();

@@ -11,9 +11,11 @@
 #include "EyeTracking.h"
 #include "Frames.h"
 #include "World.h"
+#include "WorldEvents.h"
 
 #include "Helpers/Descriptions.h"
 #include "Helpers/GameSettings.h"
+#include "core/GameVariables.h"
 #include "core/RuntimeGuard.h"
 #include "fixes/player/CameraActorCollisionFix.h"
 
@@ -168,6 +170,39 @@ TEST_F(CameraCollision, ASwitchToThirdPersonKeepsTouchedActorsAndResetsFadedNeig
     Fix::ClearCollidedActors(false);
     EXPECT_EQ(Alpha(touched), 1.0f);
     EXPECT_TRUE(Fix::CollidedActors.empty());
+}
+
+TEST_F(CameraCollision, AfterASwitchToThirdPersonTheActorTheCameraIsInsideStaysFaded) {
+    Start();
+    auto* inside = Actor(0x00B10070, 0.0f);
+    auto* neighbour = Actor(0x00B10071, 3.0f);
+    world::SetHighActorHandles({world::HandleOf(inside), world::HandleOf(neighbour)});
+    cam::PlaceCamera({0.2f, 0.0f, 1.0f});
+    cam::Collide(inside);
+    ASSERT_EQ(Alpha(inside), 0.0f);
+    SetActorAlpha(neighbour, 0.05f);
+    world::SwitchCameraPerson(false);
+    EXPECT_EQ(Alpha(inside), 0.0f);
+    EXPECT_TRUE(cam::ProcessFaded(inside));
+    EXPECT_EQ(Alpha(neighbour), 1.0f);
+    ASSERT_EQ(Fix::CollidedActors.size(), 1u);
+    // The camera moves off: the next collision pass fades the actor back in.
+    cam::PlaceCamera({5.0f, 5.0f, 1.0f});
+    cam::Collide(neighbour);
+    EXPECT_EQ(Alpha(inside), 1.0f);
+    EXPECT_TRUE(Fix::CollidedActors.empty());
+}
+
+TEST_F(CameraCollision, ASwitchWithoutTheCameraLeavesTheFadedActorsToTheFrames) {
+    Start();
+    auto* inside = Actor(0x00B10080, 0.0f);
+    cam::PlaceCamera({0.2f, 0.0f, 1.0f});
+    cam::Collide(inside);
+    PlayerCameraSingleton = nullptr;
+    world::SwitchCameraPerson(true);
+    EXPECT_EQ(Alpha(inside), 0.0f);
+    EXPECT_EQ(Fix::CollidedActors.size(), 1u);
+    EXPECT_EQ(LinesOf("ProcessEvent"), (std::vector<std::string>{"[error] PlayerCameraSingleton is nullptr"}));
 }
 
 } // namespace

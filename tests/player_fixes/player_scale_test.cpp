@@ -141,6 +141,15 @@ TEST_F(PlayerScale, TheSavedScaleIsReappliedThroughTheScriptEngine) {
     PlayerSetScaleFix::ApplySavedPlayerScale();
     EXPECT_TRUE(LogHas("[error] [ApplySavedPlayerScale] couldn't apply saved player scale | Handle is invalid"));
     EXPECT_EQ(scripts::RunQueued(), 0);
+
+    // A call the machine refuses is not reported as applied.
+    scripts::SetHandlePolicyPresent(true);
+    game::SetFail(scripts::kDispatchRecordId);
+    const auto applied = CountOf("[info] [ApplySavedPlayerScale] applied saved player scale [1.300000]");
+    PlayerSetScaleFix::ApplySavedPlayerScale();
+    EXPECT_TRUE(LogHas("[error] [ApplySavedPlayerScale] couldn't apply saved player scale | SetScale couldn't be "
+                       "called"));
+    EXPECT_EQ(CountOf("[info] [ApplySavedPlayerScale] applied saved player scale [1.300000]"), applied);
 }
 
 TEST_F(PlayerScale, TheForceSwitchSilencesOnlyTheNodeLines) {

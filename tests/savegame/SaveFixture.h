@@ -24,13 +24,7 @@ class SaveFixture : public GameFixture {
     }
 
     // The log lines written since the last call.
-    std::vector<std::string> NewLines() {
-        const auto all = LogMessages();
-        std::vector<std::string> fresh(all.begin() + static_cast<std::ptrdiff_t>(std::min(seen_, all.size())),
-                                       all.end());
-        seen_ = all.size();
-        return fresh;
-    }
+    std::vector<std::string> NewLines() { return LogMessagesSince(&seen_); }
     void SkipLines() { NewLines(); }
     static bool Has(const std::vector<std::string>& lines, const std::string& line) {
         return std::find(lines.begin(), lines.end(), line) != lines.end();

@@ -308,6 +308,104 @@ TEST_P(Unsupported, AListedActorThatTurnsUnsupportedIsDroppedWithItsReason) {
 INSTANTIATE_TEST_SUITE_P(Cases, Unsupported, testing::ValuesIn(kUnsupportedCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The optional refusals and must-updates, each on a new actor the game's loop
+// passes: an actor at 100 units would update; one at 400 is past the limit.
+struct OptionCase {
+    const char* name = "";
+    std::map<std::string, std::string> settings = {};
+    float x = 100.0F;
+    world::ActorOptions process = {};
+    bool lowerProcess = false; // passed after the high actors, not one of them
+    bool human = false;
+    float angle = 0.0F; // to the player's view
+    bool inVisibleList = false;
+    int aliases = -1; // -1: no alias extra data
+    bool promoted = false;
+    bool updated = true;
+};
+
+constexpr const char* kSkipNonHigh = "bEngineLoadOptimizerAIUpdateSkipNonHighActors";
+constexpr const char* kVectorCheck = "bEngineLoadOptimizerAIUpdateVectorBasedHighActorCheck";
+constexpr const char* kSkipHidden = "bEngineLoadOptimizerAIUpdateSkipNonVisibleNonHuman";
+constexpr const char* kAliased = "bEngineLoadOptimizerAIUpdateMustUpdateAliasedActors";
+constexpr const char* kPromotedKey = "bEngineLoadOptimizerAIUpdateMustUpdatePromotedPersistentActors";
+
+const OptionCase kOptionCases[] = {
+    {.name = "NoProcessWithoutTheSkip", .process = {.process = false}},
+    {.name = "NoProcessSkipped", .settings = {{kSkipNonHigh, "1"}}, .process = {.process = false}, .updated = false},
+    {.name = "NoHighDataSkipped", .settings = {{kSkipNonHigh, "1"}}, .process = {.highData = false}, .updated = false},
+    {.name = "HighProcessNotSkipped", .settings = {{kSkipNonHigh, "1"}}},
+    {.name = "LowerProcessNotSkippedByTheProcessCheck", .settings = {{kSkipNonHigh, "1"}}, .lowerProcess = true},
+    {.name = "LowerProcessSkippedByTheVectorCheck",
+     .settings = {{kSkipNonHigh, "1"}, {kVectorCheck, "1"}},
+     .lowerProcess = true,
+     .updated = false},
+    {.name = "VectorCheckIgnoresTheProcess",
+     .settings = {{kSkipNonHigh, "1"}, {kVectorCheck, "1"}},
+     .process = {.process = false}},
+    {.name = "VectorCheckAloneSkipsNothing", .settings = {{kVectorCheck, "1"}}, .lowerProcess = true},
+    {.name = "HiddenNonHumanWithoutTheSkip", .angle = 90.0F},
+    {.name = "HiddenNonHumanSkipped", .settings = {{kSkipHidden, "1"}}, .angle = 90.0F, .updated = false},
+    {.name = "NonHumanInViewNotSkipped", .settings = {{kSkipHidden, "1"}}, .angle = 50.0F},
+    {.name = "NonHumanBehindNotSkipped", .settings = {{kSkipHidden, "1"}}, .angle = -50.0F},
+    {.name = "NonHumanJustOutOfViewSkipped", .settings = {{kSkipHidden, "1"}}, .angle = -51.0F, .updated = false},
+    {.name = "NonHumanInTheVisibleListNotSkipped",
+     .settings = {{kSkipHidden, "1"}},
+     .angle = 90.0F,
+     .inVisibleList = true},
+    {.name = "HiddenHumanNotSkipped", .settings = {{kSkipHidden, "1"}}, .human = true, .angle = 90.0F},
+    {.name = "FarAliasedWithoutTheOption", .x = 400.0F, .aliases = 1, .updated = false},
+    {.name = "FarAliasedUpdates", .settings = {{kAliased, "1"}}, .x = 400.0F, .aliases = 1},
+    {.name = "FarWithAnEmptyAliasArray", .settings = {{kAliased, "1"}}, .x = 400.0F, .aliases = 0, .updated = false},
+    {.name = "FarPromotedWithoutTheOption", .x = 400.0F, .promoted = true, .updated = false},
+    {.name = "FarPromotedUpdates", .settings = {{kPromotedKey, "1"}}, .x = 400.0F, .promoted = true},
+    {.name = "FarPromotedNotAliased", .settings = {{kAliased, "1"}}, .x = 400.0F, .promoted = true, .updated = false},
+};
+
+class Options : public AIUpdates, public testing::WithParamInterface<OptionCase> {
+  protected:
+    RE::Actor* Build(const OptionCase& c) {
+        auto* npc = world::CreateNPC(0x00811001);
+        if (c.human) {
+            world::SetRace(npc, world::CreateForm<RE::TESRace>(0x0000347D, 0x3D));
+        }
+        auto* actor = world::CreateActor(0x00810001, npc, c.process);
+        actor->position = {c.x, 0.0F, 0.0F};
+        actor->parentCell = cell_;
+        if (c.lowerProcess) {
+            ai::SetLowerProcessActors({actor});
+        } else {
+            world::SetHighActorHandles({world::HandleOf(actor)});
+        }
+        game::scanner::SetAngle(actor, c.angle);
+        if (c.inVisibleList) {
+            game::eyes::SetVisibleHighActors({world::HandleOf(actor)});
+        }
+        if (c.aliases >= 0) {
+            auto* quest = world::CreateQuest(0x00820001, "SomeQuest");
+            auto* alias = world::AddAlias(quest, 1, "SomeAlias", actor);
+            auto* extra = static_cast<RE::ExtraAliasInstanceArray*>(
+                world::AddExtraData(actor, RE::ExtraDataType::kAliasInstanceArray));
+            extra->aliases = world::ArenaArray(std::vector<RE::ExtraAliasInstance>{{quest, alias, nullptr}});
+            extra->count = static_cast<std::uint32_t>(c.aliases);
+        }
+        if (c.promoted) {
+            world::AddExtraData(actor, RE::ExtraDataType::kPromotedRef);
+        }
+        return actor;
+    }
+};
+
+TEST_P(Options, ANewActorUpdatesAsTheOptionsSay) {
+    const auto& c = GetParam();
+    StartLimiter(c.settings);
+    auto* actor = Build(c);
+    EXPECT_EQ(Has(ai::RunAIUpdate(), actor), c.updated);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Options, testing::ValuesIn(kOptionCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(AIUpdates, ABusyLockLetsNoActorUpdate) {
     StartLimiter();
     auto* actor = ActorAt(0x00810001, 100.0F, cell_);

@@ -211,13 +211,14 @@ struct ReturnCase {
     bool removeCopy;      // an older save: the copy is not in the cell
     float copyOffset;     // the copy moved along x
     bool copiedAgain;
+    std::size_t records; // a copy made again replaces its original's record
 };
 const ReturnCase kReturnCases[] = {
-    {"AtItsPlaceBesideItsCopyItIsRemoved", 0.0F, false, 0.0F, false},
-    {"HalfAUnitAwayItStillCountsAsPlaced", 0.5F, false, 0.0F, false},
-    {"WithoutItsCopyInTheCellItIsCopiedAgain", 0.0F, true, 0.0F, true},
-    {"WithItsCopyMovedAwayItIsCopiedAgain", 0.0F, false, 0.75F, true},
-    {"ElsewhereItIsANewDecoration", 0.75F, false, 0.0F, true},
+    {"AtItsPlaceBesideItsCopyItIsRemoved", 0.0F, false, 0.0F, false, 1},
+    {"HalfAUnitAwayItStillCountsAsPlaced", 0.5F, false, 0.0F, false, 1},
+    {"WithoutItsCopyInTheCellItIsCopiedAgain", 0.0F, true, 0.0F, true, 1},
+    {"WithItsCopyMovedAwayItIsCopiedAgain", 0.0F, false, 0.75F, true, 1},
+    {"ElsewhereItIsANewDecoration", 0.75F, false, 0.0F, true, 2},
 };
 
 class Return : public DecorationScan, public testing::WithParamInterface<ReturnCase> {};
@@ -245,7 +246,7 @@ TEST_P(Return, AnOriginalTheGamePutsBackIsRemovedOnlyWhereItsCopyStands) {
     EXPECT_EQ(LogHas("[info] [FlagDecorationAsNonClutter]         -->   removing ref " +
                      GetReferenceDescription(original) + " | already placed"),
               !c.copiedAgain);
-    EXPECT_EQ(KeepVanillaSpaceshipDecoration::PlacedDecorationRecords.size(), c.copiedAgain ? 2u : 1u);
+    EXPECT_EQ(KeepVanillaSpaceshipDecoration::PlacedDecorationRecords.size(), c.records);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Return, testing::ValuesIn(kReturnCases),

@@ -6,10 +6,12 @@
 
 #include "Handscanner.h"
 #include "InstallSites.h"
+#include "Ui.h"
 
 #include "Helpers/Handscanner.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -102,6 +104,17 @@ TEST_F(Scanner, OutOfReachOutOfViewAndUnloadedObjectsAreNotHighlighted) {
     EXPECT_EQ(scanning::RunScannerUpdate(), (std::vector<RE::TESObjectREFR*>{refs[0]}));
 }
 
+TEST_F(Scanner, AnObjectTheGamesTestsExcludeIsNotHighlighted) {
+    StartScanner({{"bEngineLoadOptimizer", "1"}});
+    const auto refs = Items(3);
+    scanner::SetBlockedByGameState(refs[0], true);
+    scanner::SetExcludedFromHighlight(refs[2], true);
+    EXPECT_EQ(scanning::RunScannerUpdate(), (std::vector<RE::TESObjectREFR*>{refs[1]}));
+    // Both tests were asked of every object in view.
+    EXPECT_EQ(game::Calls(scanner::kExcludedFromHighlightId), 3);
+    EXPECT_EQ(game::Calls(scanner::kBlockedByGameStateId), 2);
+}
+
 // ---- known but unscanned resources ----
 
 class Resources : public Scanner {};
@@ -154,6 +167,99 @@ TEST_F(Resources, AutoScanMarksNearUnknownResourcesWithoutListingThem) {
     EXPECT_TRUE(scanning::AskIsScannable(near));
     EXPECT_TRUE(IsReferenceScanned(near));
     EXPECT_EQ(game::Calls(scanning::kSetScannedNativeId), 2);
+}
+
+// A creature of the planet: the game makes its base at run time and keeps, at
+// 0x130 of that base, the form it was made from.
+RE::TESObjectREFR* Creature(std::uint32_t refID, std::uint32_t baseID, std::uint8_t madeFromType) {
+    auto* base = world::CreateNPC(baseID);
+    RE::TESForm* madeFrom = madeFromType != 0 ? world::CreateForm(0x00930F00 | (refID & 0xFF), madeFromType) : nullptr;
+    std::memcpy(reinterpret_cast<std::uint8_t*>(base) + 0x130, &madeFrom, sizeof(madeFrom));
+    auto* ref = world::CreateReference(refID, base, {5.0F, 0.0F, 0.0F});
+    scanner::SetScanState(ref, 1.0F);
+    return ref;
+}
+
+struct CreatureCase {
+    const char* name;
+    std::uint32_t baseID;
+    std::uint8_t madeFromType;
+    bool marked;
+};
+
+class Creatures : public Resources, public testing::WithParamInterface<CreatureCase> {};
+
+TEST_P(Creatures, AKnownCreatureIsMarkedOnlyWhenTheGameMadeItsBase) {
+    const auto& c = GetParam();
+    StartScanner({});
+    scanning::SetPlanetKey(7);
+    auto* creature = Creature(0xFF000201, c.baseID, c.madeFromType);
+    EXPECT_TRUE(scanning::AskIsScannable(creature));
+    EXPECT_EQ(IsReferenceScanned(creature), c.marked);
+    EXPECT_EQ(game::Calls(scanning::kSetScannedNativeId), c.marked ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Creatures,
+                         testing::Values(CreatureCase{"MadeAtRunTime", 0xFF930002, 56, true},
+                                         CreatureCase{"BaseFromAPlugin", 0x00930002, 56, false},
+                                         CreatureCase{"MadeFromAnotherKind", 0xFF930002, 55, false},
+                                         CreatureCase{"MadeFromNothing", 0xFF930002, 0, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// After a loading screen the known flora around the player is marked at once;
+// creatures wait for the scanner to ask about them.
+TEST_F(Resources, ALoadingScreenClosingMarksTheKnownFloraNearby) {
+    StartScanner({});
+    scanning::SetPlanetKey(7);
+    auto* floraBase = world::CreateForm<RE::TESBoundObject>(0x00930001, 46);
+    auto* otherFloraBase = world::CreateForm<RE::TESBoundObject>(0x00930003, 46);
+    auto* known = world::CreateReference(0xFF000301, floraBase, {5.0F, 0.0F, 0.0F});
+    auto* sameBase = world::CreateReference(0xFF000302, floraBase, {6.0F, 0.0F, 0.0F});
+    auto* unknown = world::CreateReference(0xFF000303, otherFloraBase, {7.0F, 0.0F, 0.0F});
+    auto* placed = world::CreateReference(0x00930304, otherFloraBase, {8.0F, 0.0F, 0.0F});
+    auto* creature = Creature(0xFF000305, 0xFF930002, 56);
+    scanner::SetScanState(known, 1.0F);
+    scanner::SetScanState(sameBase, 1.0F);
+    scanner::SetScanState(placed, 1.0F);
+    const std::vector<RE::TESObjectREFR*> refs = {known, sameBase, unknown, placed, creature};
+    cell_->references = world::ArenaArray(refs);
+    cell_->referenceCount = static_cast<std::uint32_t>(refs.size());
+
+    game::ui::Open("LoadingMenu");
+    EXPECT_EQ(game::Calls(scanning::kSetScannedNativeId), 0);
+    game::ui::Close("LoadingMenu");
+    EXPECT_TRUE(IsReferenceScanned(known));
+    EXPECT_FALSE(IsReferenceScanned(sameBase)); // its base is listed now
+    EXPECT_FALSE(IsReferenceScanned(unknown));
+    EXPECT_FALSE(IsReferenceScanned(placed));
+    EXPECT_FALSE(IsReferenceScanned(creature));
+    EXPECT_EQ(game::Calls(scanning::kSetScannedNativeId), 1);
+
+    // Another loading screen finds the base listed.
+    scanner::SetScanned(known, false);
+    game::ui::Open("LoadingMenu");
+    game::ui::Close("LoadingMenu");
+    EXPECT_EQ(game::Calls(scanning::kSetScannedNativeId), 1);
+}
+
+TEST_F(Resources, ALoadingScreenClosingInAnInteriorMarksNothing) {
+    StartScanner({});
+    scanning::SetPlanetKey(7);
+    cell_->cellFlags = 1;
+    auto* known =
+        world::CreateReference(0xFF000301, world::CreateForm<RE::TESBoundObject>(0x00930001, 46), {5.0F, 0.0F, 0.0F});
+    scanner::SetScanState(known, 1.0F);
+    const std::vector<RE::TESObjectREFR*> refs = {known};
+    cell_->references = world::ArenaArray(refs);
+    cell_->referenceCount = 1;
+    game::ui::Open("LoadingMenu");
+    game::ui::Close("LoadingMenu");
+    EXPECT_FALSE(IsReferenceScanned(known));
+    // The same cell outside marks it.
+    cell_->cellFlags = 0;
+    game::ui::Open("LoadingMenu");
+    game::ui::Close("LoadingMenu");
+    EXPECT_TRUE(IsReferenceScanned(known));
 }
 
 TEST_F(Resources, AutoScanWithARangeOfZeroScansNothing) {

@@ -4,6 +4,7 @@
 
 #include "WorldFixture.h"
 
+#include "Frames.h"
 #include "Handscanner.h"
 #include "InstallSites.h"
 #include "ScriptEngine.h"
@@ -12,6 +13,7 @@
 #include "WorldEvents.h"
 
 #include "Helpers/Descriptions.h"
+#include "fixes/world/KeepVanillaSpaceshipDecoration.h"
 #include "settings/SettingsVariables.h"
 
 #include "RE/ExtraData.h"
@@ -22,6 +24,7 @@ namespace {
 
 namespace ships = game::ships;
 namespace world = game::world;
+namespace frames = game::frames;
 
 constexpr auto kBlueprint = static_cast<RE::ExtraDataType>(221);
 constexpr auto kGrouped = static_cast<RE::ExtraDataType>(218);
@@ -126,16 +129,95 @@ TEST_F(ShipEditor, ConfirmingTwiceWritesOnceAndAConfirmationOutsideTheEditorWrit
     EXPECT_EQ(CountOf("[info] [EnableSpacesuitEditorItemMover] MiscItem Cargo transfer is reenabled"), 1);
 }
 
-TEST_F(ShipEditor, ARemovalBeforeTheScriptsRanLosesTheItem) {
-    StartShip();
+TEST_F(ShipEditor, AnItemWhoseMoveRunsAfterTheEditorClosedReachesTheCargoAndIsRemovedThen) {
+    StartShip({{"bFixSetScalePlayer", "1"}}); // the frame driver
     auto* placed = Item(0x00710002, 40, false);
+    auto* gone = Item(0x00710003, 40, false);
     game::ui::Open("SpaceshipEditorMenu");
     ships::SaveAndExitEditor(); // the menu closes before the queued AddItem ran
+    EXPECT_TRUE(ships::InCell(interior_, placed));
+    EXPECT_TRUE(ships::Removed().empty());
+    EXPECT_TRUE(LogHas("[info] [ClearAndRemoveAllStoredTempPlayerPlacedItems] removed [0/2] stored temp item refs"));
+    EXPECT_TRUE(LogHas("[info] [ClearAndRemoveAllStoredTempPlayerPlacedItems] [2] stored temp item refs wait for "
+                       "their move"));
+    // Frames before the scripts ran leave both items where they are.
+    frames::RunFrame();
+    EXPECT_TRUE(ships::InCell(interior_, placed));
+    EXPECT_TRUE(ships::Removed().empty());
+    // The game frees the other item before its move ran: its entry is dropped unread.
+    world::DropHandle(gone);
     game::scripts::RunQueued();
-    EXPECT_FALSE(InCargo(placed));
-    EXPECT_FALSE(ships::InCell(interior_, placed));
-    EXPECT_NE(placed->formFlags & 0x20, 0u);
+    EXPECT_TRUE(InCargo(placed));
+    frames::RunFrame();
+    EXPECT_EQ(ships::Removed(), (std::vector<RE::TESObjectREFR*>{placed}));
+    EXPECT_TRUE(LogHas("[info] [RemoveStoredTempPlayerPlacedItemsOnceMoved] removed [1/2] waiting stored temp item "
+                       "refs"));
+    EXPECT_TRUE(KeepVanillaSpaceshipDecoration::StoredTempPlayerPlacedItems.empty());
+    frames::RunFrame();
+    EXPECT_EQ(ships::Removed().size(), 1u);
 }
+
+TEST_F(ShipEditor, TheCloseRemovesOnlyTheItemsThatMoved) {
+    StartShip();
+    auto* moved = Item(0x00710002, 40, false);
+    auto* waiting = Item(0x00710003, 40, false);
+    game::ui::Open("SpaceshipEditorMenu");
+    ships::RaiseShipEditorConfirm();
+    ships::RunExitItemMover();
+    // The game's own move of the first item has run; the second's is still queued.
+    ASSERT_EQ(game::scripts::Queued().size(), 2u);
+    game::ships::AddItem(ship_, moved, 1);
+    game::ui::Close("SpaceshipEditorMenu");
+    EXPECT_EQ(ships::Removed(), (std::vector<RE::TESObjectREFR*>{moved}));
+    EXPECT_TRUE(ships::InCell(interior_, waiting));
+    EXPECT_EQ(waiting->formFlags & 0x20, 0u);
+    EXPECT_TRUE(LogHas("[info] [ClearAndRemoveAllStoredTempPlayerPlacedItems] removed [1/2] stored temp item refs"));
+}
+
+struct FailureCase {
+    const char* name;
+    void (*arrange)();
+    const char* line; // the error after the item's description
+};
+const FailureCase kFailureCases[] = {
+    {"NoScriptHandle", [] { game::scripts::SetHandlePolicyPresent(false); },
+     "[error] [CanItemBePlacedInContainer]    -->   Homeship handle couldn't be acquired for player placed inventory "
+     "item {item} in process, cannot move to {to}"},
+    {"APersistenceFailure", [] { game::SetFail(game::world::kPersistenceNativeId); },
+     "[error] [CanItemBePlacedInContainer]    -->   player placed inventory item {item} couldn't be moved to {to} "
+     "due to persistence error"},
+    {"ARefusedCall", [] { game::SetFail(game::scripts::kDispatchRecordId); },
+     "[error] [CanItemBePlacedInContainer]    -->   player placed inventory item {item} couldn't be moved to {to} "
+     "due to an unknown error"},
+};
+
+class Failure : public ShipEditor, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(Failure, TheItemStaysWhereItIsAndIsNotListed) {
+    const auto& c = GetParam();
+    StartShip();
+    auto* placed = Item(0x00710002, 40, false);
+    c.arrange();
+    game::ui::Open("SpaceshipEditorMenu");
+    ships::RaiseShipEditorConfirm();
+    ships::RunExitItemMover();
+    EXPECT_TRUE(KeepVanillaSpaceshipDecoration::StoredTempPlayerPlacedItems.empty());
+    game::scripts::RunQueued();
+    game::ui::Close("SpaceshipEditorMenu");
+    EXPECT_TRUE(ships::InCell(interior_, placed));
+    EXPECT_FALSE(InCargo(placed));
+    EXPECT_TRUE(ships::Removed().empty());
+    // The game's own test answered for the item.
+    EXPECT_EQ(game::Calls(game::sites::kCanItemBePlacedInContainer), 1);
+    std::string line = c.line;
+    line.replace(line.find("{item}"), 6, GetReferenceDescription(placed));
+    line.replace(line.find("{to}"), 4, "the Cargo of Homeship " + GetReferenceDescription(ship_));
+    EXPECT_TRUE(LogHas(line)) << LogText();
+    EXPECT_TRUE(LogHas("[info] [ClearAndRemoveAllStoredTempPlayerPlacedItems] removed [0/0] stored temp item refs"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Failure, testing::ValuesIn(kFailureCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct ClutterCase {
     const char* name;

@@ -77,12 +77,14 @@ class BSFixedString {
             return nullptr;
         }
         using Fn = BSStringPoolEntry* (*)(const char*, std::uint32_t);
-        return REL::Relocation<Fn>{REL::ID(kFixedStringInternId)}(text, 0);
+        static const REL::Relocation<Fn> func{REL::ID(kFixedStringInternId)};
+        return func(text, 0);
     }
     void Release() {
         if (entry_ != nullptr) {
             using Fn = void (*)(BSStringPoolEntry*);
-            REL::Relocation<Fn>{REL::ID(kFixedStringReleaseId)}(entry_);
+            static const REL::Relocation<Fn> func{REL::ID(kFixedStringReleaseId)};
+            func(entry_);
             entry_ = nullptr;
         }
     }

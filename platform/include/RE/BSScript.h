@@ -236,7 +236,10 @@ struct GameVM {
     std::uint8_t pad00[0xD8]; // 0x00
     IVirtualMachine* impl;    // 0xD8 the script virtual machine
 
-    static GameVM* GetSingleton() { return *REL::Relocation<GameVM**>{REL::ID(kSingletonId)}; }
+    static GameVM* GetSingleton() {
+        static const REL::Relocation<GameVM**> singleton{REL::ID(kSingletonId)};
+        return *singleton;
+    }
 };
 RE_OFFSET(GameVM, impl, 0xD8)
 

@@ -39,7 +39,8 @@ template <class Event> class BSTEventSource {
   public:
     void RegisterSink(BSTEventSink<Event>* sink) {
         using Fn = void (*)(void*, BSTEventDetail::SinkBase*);
-        REL::Relocation<Fn>{REL::ID(kAddEventSinkId)}(this, sink);
+        static const REL::Relocation<Fn> func{REL::ID(kAddEventSinkId)};
+        func(this, sink);
     }
 
   private:

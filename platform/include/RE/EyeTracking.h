@@ -42,7 +42,8 @@ struct PlayerCamera {
 
     bool IsInState(std::uint32_t state) const {
         using Fn = bool (*)(const PlayerCamera*, std::uint32_t);
-        return REL::Relocation<Fn>{REL::ID(kIsInStateId)}(this, state);
+        static const REL::Relocation<Fn> func{REL::ID(kIsInStateId)};
+        return func(this, state);
     }
 };
 
@@ -86,7 +87,8 @@ class NiAVObjectPointer {
     void reset() {
         if (ptr_ != nullptr) {
             using Fn = void (*)(NiAVObject*);
-            REL::Relocation<Fn>{REL::ID(kNiObjectReleaseId)}(std::exchange(ptr_, nullptr));
+            static const REL::Relocation<Fn> func{REL::ID(kNiObjectReleaseId)};
+            func(std::exchange(ptr_, nullptr));
         }
     }
 

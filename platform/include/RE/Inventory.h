@@ -60,13 +60,15 @@ class ExtraDataListPointer {
     void AddRef() const {
         if (ptr_ != nullptr) {
             using Fn = void (*)(ExtraDataList*);
-            REL::Relocation<Fn>{REL::ID(kExtraDataListAddRefId)}(ptr_);
+            static const REL::Relocation<Fn> func{REL::ID(kExtraDataListAddRefId)};
+            func(ptr_);
         }
     }
     void Release() {
         if (ptr_ != nullptr) {
             using Fn = void (*)(ExtraDataList*);
-            REL::Relocation<Fn>{REL::ID(kExtraDataListReleaseId)}(ptr_);
+            static const REL::Relocation<Fn> func{REL::ID(kExtraDataListReleaseId)};
+            func(ptr_);
             ptr_ = nullptr;
         }
     }
@@ -121,7 +123,8 @@ inline constexpr std::uint64_t kInstanceDataReleaseId = 90002002;
 inline void ReleaseInstanceData(TBO_InstanceData* data) {
     if (data != nullptr) {
         using Fn = void (*)(TBO_InstanceData*);
-        REL::Relocation<Fn>{REL::ID(kInstanceDataReleaseId)}(data);
+        static const REL::Relocation<Fn> func{REL::ID(kInstanceDataReleaseId)};
+        func(data);
     }
 }
 

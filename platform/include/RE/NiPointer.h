@@ -36,7 +36,8 @@ template <class T> class NiPointer {
     void reset() {
         if (ptr_ != nullptr) {
             using Fn = void (*)(T*);
-            REL::Relocation<Fn>{REL::ID(kReferenceReleaseId)}(ptr_);
+            static const REL::Relocation<Fn> func{REL::ID(kReferenceReleaseId)};
+            func(ptr_);
             ptr_ = nullptr;
         }
     }

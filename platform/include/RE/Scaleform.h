@@ -73,7 +73,8 @@ struct Value {
     void ReleaseManaged() {
         if (IsManaged() && objectInterface != nullptr) {
             using Fn = void (*)(void*, std::uint32_t, std::uint64_t);
-            REL::Relocation<Fn>{REL::ID(kValueReleaseManagedId)}(objectInterface, type, value.raw);
+            static const REL::Relocation<Fn> func{REL::ID(kValueReleaseManagedId)};
+            func(objectInterface, type, value.raw);
         }
         objectInterface = nullptr;
         type = kUndefined;

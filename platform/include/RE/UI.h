@@ -47,7 +47,8 @@ struct UI {
     // The game's own test, given the menu's name as a fixed string.
     bool IsMenuOpen(const BSFixedString& name) const {
         using Fn = bool (*)(const UI*, const BSFixedString*);
-        return REL::Relocation<Fn>{REL::ID(kIsMenuOpenId)}(this, &name);
+        static const REL::Relocation<Fn> func{REL::ID(kIsMenuOpenId)};
+        return func(this, &name);
     }
     BSTEventSource<MenuOpenCloseEvent>* GetMenuOpenCloseSource() { return &menuOpenCloseSource; }
 };

@@ -2,6 +2,7 @@
 // eyes and heads to whom they talk with.
 
 #include "fixes/companions/CompanionEyeTrackingFix.h"
+#include "Classes/GameContacts.h"
 
 #include "Helpers/Appearance.h"
 #include "Helpers/Descriptions.h"
@@ -31,11 +32,8 @@ namespace CompanionEyeTrackingFix {
 
 namespace {
 
-constexpr std::uint32_t kPlayerRefFormID = 0x14;
 constexpr std::uint32_t kPlayerBaseFormID = 0x7;
-constexpr std::uint32_t kHumanRaceFormID = 0x347D;
 constexpr std::uint32_t kHighestSkinToneIndex = 8;
-constexpr std::uint8_t kActorFormType = 0x4B;
 // The count stops here: starting again at 0 would reopen a game load's
 // window without appearance updates every 65,536 frames.
 constexpr std::int32_t kTickCountLimit = 65535;
@@ -48,7 +46,7 @@ bool IsLive(RE::Actor* actor, std::uint32_t handle) {
 
 bool IsHumanNPC(RE::Actor* actor) {
     auto* race = GetRace(static_cast<RE::TESNPC*>(actor->baseObject));
-    return race != nullptr && race->formID == kHumanRaceFormID;
+    return race != nullptr && race->formID == GameContacts::kHumanRaceFormID;
 }
 
 // The actor's query in its table's slot 122: null while the actor may be listed.
@@ -67,7 +65,7 @@ const char* RemovalReason(QueuedCompanion& entry) {
         return " --> nullptr";
     }
     RE::Actor* actor = entry.actor;
-    if (actor->formID == kPlayerRefFormID) {
+    if (actor->formID == GameContacts::kPlayerFormID) {
         return " --> refID";
     }
     if (!IsPlayerTeammate(actor, IsPlayerTeammateFuncAddress)) {
@@ -242,16 +240,7 @@ bool IsVisibleHighActor(std::uint32_t handle) {
     if (PassRunning) {
         return VisibleOfPass.Contains(handle);
     }
-    const auto* main = Main();
-    if (main == nullptr || main->sortedVisibleHighActorHandles == nullptr) {
-        return false;
-    }
-    for (std::uint32_t i = 0; i < main->sortedVisibleHighActorCount; ++i) {
-        if (main->sortedVisibleHighActorHandles[i].handle == handle) {
-            return true;
-        }
-    }
-    return false;
+    return IsInSortedVisibleHighActors(handle);
 }
 
 // The entry's actor as a log names it: its form ID, or its stored handle once
@@ -267,7 +256,7 @@ std::string EntryName(const HeadTrackActor& entry) {
 }
 
 bool ShouldList(RE::TESObjectREFR* ref) {
-    if (ref == nullptr || ref->GetFormType() != kActorFormType || ref->formID == kPlayerRefFormID) {
+    if (ref == nullptr || ref->GetFormType() != RE::kACHR || ref->formID == GameContacts::kPlayerFormID) {
         return false;
     }
     auto* actor = static_cast<RE::Actor*>(ref);

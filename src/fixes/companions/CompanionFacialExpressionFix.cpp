@@ -34,17 +34,10 @@
 namespace CompanionFacialExpressionFix {
 
 namespace {
-constexpr std::uint64_t kActorVTableId = 422688;
 constexpr std::size_t kGetDesiredSpacesuitVisibilitySlot = 308;
 constexpr std::uint64_t kEquipObjectId = 151991;
 constexpr std::uint64_t kActorValueId = 108598;
-constexpr std::uint64_t kLookupFormId = 86125;
-constexpr std::uint32_t kPlayerFormID = 0x14;
 constexpr std::uint32_t kPlayerBaseFormID = 0x7;
-constexpr std::uint32_t kHumanRaceFormID = 0x347D;
-constexpr std::uint32_t kDontLoopEmotionsFormID = 0x61E37;
-// A face keyword that always means the neutral face.
-constexpr std::uint32_t kNeutralFaceFormID = 0xFA84A;
 constexpr std::uint8_t kArmorFormType = 0x22;
 constexpr std::size_t kMainStatusOffset = 0x448;
 constexpr auto kAutoEquipInterval = std::chrono::nanoseconds(1'000'000'000);
@@ -83,9 +76,7 @@ RE::BGSListForm* GetDontLoopEmotions() {
     if (DontLoopEmotions != nullptr) {
         return static_cast<RE::BGSListForm*>(DontLoopEmotions);
     }
-    using Fn = RE::TESForm* (*)(std::uint32_t);
-    static REL::Relocation<Fn> lookup{GameAddress<kLookupFormId>()};
-    return static_cast<RE::BGSListForm*>(lookup(kDontLoopEmotionsFormID));
+    return static_cast<RE::BGSListForm*>(RE::LookupFormByID(GameContacts::kDontLoopEmotionsFormID));
 }
 
 // Whether the list holds a form of that ID; a null entry, or a count without
@@ -124,7 +115,7 @@ bool IsGameWorldStill() {
 }
 
 bool IsHumanCompanion(RE::Actor* actor) {
-    if (actor == nullptr || actor->formID == kPlayerFormID || !bIsGameWorldBeingRendered ||
+    if (actor == nullptr || actor->formID == GameContacts::kPlayerFormID || !bIsGameWorldBeingRendered ||
         !IsPlayerTeammate(actor, IsPlayerTeammateFuncAddress)) {
         return false;
     }
@@ -136,7 +127,7 @@ bool IsHumanCompanion(RE::Actor* actor) {
         return false;
     }
     const RE::TESRace* race = GetRace(base);
-    return race != nullptr && race->formID == kHumanRaceFormID && !IsGameWorldStill();
+    return race != nullptr && race->formID == GameContacts::kHumanRaceFormID && !IsGameWorldStill();
 }
 
 bool IsSuitShown(RE::Actor* actor) {
@@ -294,7 +285,7 @@ std::uint64_t VFunc::VFuncStruct::GetDesiredSpacesuitVisibility(RE::Actor* actor
 
 bool InstallGetDesiredSpacesuitVisibilityVFunc() {
     return InstallKinds::WriteVTableSlot(
-        kActorVTableId, kGetDesiredSpacesuitVisibilitySlot,
+        GameContacts::kActorVTableId, kGetDesiredSpacesuitVisibilitySlot,
         reinterpret_cast<std::uintptr_t>(&VFunc::VFuncStruct::GetDesiredSpacesuitVisibility),
         VFunc::VFuncStruct::OriginalFunc);
 }
@@ -425,7 +416,7 @@ RE::BGSKeyword* GetAnimFaceArchetypeKeyword(RE::Actor* actor, std::string& edito
     }
     const RE::BGSListForm* dontLoop = GetDontLoopEmotions();
     if (RE::BGSKeyword* current = FindFaceAnimKeyword(actor, &editorID)) {
-        if (current->formID != kNeutralFaceFormID && IsInFormList(dontLoop, current)) {
+        if (current->formID != GameContacts::kNeutralFaceFormID && IsInFormList(dontLoop, current)) {
             return current;
         }
         return AnimFaceArchetypeNeutral;
@@ -439,7 +430,8 @@ RE::BGSKeyword* GetAnimFaceArchetypeKeyword(RE::Actor* actor, std::string& edito
         if (keyword == nullptr || keyword->formID == 0) {
             continue;
         }
-        if (keyword->formID == kNeutralFaceFormID || IsEmptyFormList(dontLoop) || !IsInFormList(dontLoop, keyword)) {
+        if (keyword->formID == GameContacts::kNeutralFaceFormID || IsEmptyFormList(dontLoop) ||
+            !IsInFormList(dontLoop, keyword)) {
             return AnimFaceArchetypeNeutral;
         }
         const std::string keywordEditorID = GetFormEditorID(keyword);

@@ -3,6 +3,7 @@
 // speaker face each other.
 
 #include "fixes/companions/EyeContactNPCHello.h"
+#include "Classes/GameContacts.h"
 
 #include "Classes/ScriptNative.h"
 #include "Helpers/Descriptions.h"
@@ -20,7 +21,6 @@ namespace EyeContactNPCHello {
 
 namespace {
 
-constexpr std::uint32_t kPlayerRefFormID = 0x14;
 constexpr std::int32_t kHelloSubtype = 125;
 constexpr std::uint64_t kHeadingAngleNativeId = 172443;
 constexpr std::uint32_t kSprintingBit = 0x100;
@@ -29,8 +29,8 @@ constexpr std::uint32_t kRunningBit = 0x80;
 // A hello the fix judges: to the player, the greeting subtype, from someone the
 // player has not just activated.
 bool IsJudgedHello(RE::TESObjectREFR* subject, RE::TESObjectREFR* target) {
-    return subject != nullptr && target != nullptr && target->formID == kPlayerRefFormID && bEyeContactNPCHello &&
-           subject != LastActivatedActor.actor.load(std::memory_order_relaxed);
+    return subject != nullptr && target != nullptr && target->formID == GameContacts::kPlayerFormID &&
+           bEyeContactNPCHello && subject != LastActivatedActor.actor.load(std::memory_order_relaxed);
 }
 
 // How far ref would have to turn to face other, in degrees, either way.

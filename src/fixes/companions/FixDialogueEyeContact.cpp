@@ -2,6 +2,7 @@
 // speakers' eyes on each other.
 
 #include "fixes/companions/FixDialogueEyeContact.h"
+#include "Classes/GameContacts.h"
 
 #include "Classes/ProcessListsCustom.h"
 #include "Helpers/ActorState.h"
@@ -38,9 +39,7 @@ namespace FixDialogueEyeContact {
 
 namespace {
 
-constexpr std::uint32_t kPlayerRefFormID = 0x14;
 constexpr std::uint32_t kNoEyeTrackHandle = 0xFFFFFFFF;
-constexpr std::uint8_t kActorFormType = 0x4B;
 constexpr float kMaxDistance = 20.0f;
 
 // The high-actor list of the running step, taken once at its start.
@@ -63,7 +62,7 @@ float Distance(RE::TESObjectREFR* a, RE::TESObjectREFR* b) {
 }
 
 bool IsPlayer(const RE::TESObjectREFR* ref) {
-    return ref->formID == kPlayerRefFormID;
+    return ref->formID == GameContacts::kPlayerFormID;
 }
 
 std::string Describe(RE::Actor* actor, std::uint32_t handle) {
@@ -181,7 +180,7 @@ void ScanForTalkingActors() {
         auto* ref = GetRefByHandle(handles.data[i]);
         // The dialogue-target word is an actor's; a reference of another kind is
         // smaller than that.
-        if (ref == nullptr || ref->GetFormType() != kActorFormType) {
+        if (ref == nullptr || ref->GetFormType() != RE::kACHR) {
             continue;
         }
         auto* actor = static_cast<RE::Actor*>(ref);

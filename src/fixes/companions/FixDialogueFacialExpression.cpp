@@ -29,10 +29,6 @@ namespace FixDialogueFacialExpression {
 
 namespace {
 
-constexpr std::uint32_t kPlayerRefFormID = 0x14;
-constexpr std::uint8_t kActorFormType = 0x4B;
-constexpr std::uint64_t kRefHasKeywordId = 80343;
-
 // The main singleton's status byte: non-zero while the game holds its world still.
 bool IsWorldHeld() {
     const auto* main = static_cast<const RE::MainCustom*>(MainCustomSingleton);
@@ -49,8 +45,8 @@ bool IsLive(const RE::Actor* actor, std::uint32_t handle) {
 void TargetFuncStruct::TryToResetFacialExpressionToSpeakingAnimFaceArchetypeFunc(RE::Actor* actor,
                                                                                  RE::BGSKeyword* keyword) {
     LOG_INFO("called | theActor {}", GetReferenceDescription(actor, false, false, true, true));
-    if (bFixDialogueFacialExpression && actor != nullptr && actor->formID != kPlayerRefFormID && !bFaderMenuOpen &&
-        bIsGameWorldBeingRendered && !IsWorldHeld()) {
+    if (bFixDialogueFacialExpression && actor != nullptr && actor->formID != GameContacts::kPlayerFormID &&
+        !bFaderMenuOpen && bIsGameWorldBeingRendered && !IsWorldHeld()) {
         RE::TESObjectREFR* ref = actor;
         std::uint32_t inDialogue = 0;
         if (IsInDialogueWithPlayerConsole(&ref, 0, 0, &inDialogue) == 1) {
@@ -73,7 +69,8 @@ namespace {
 constexpr auto kRunInterval = std::chrono::milliseconds(70);
 constexpr float kMaxPlayerDistance = 15.0f;
 // Archetypes whose faces a scene never keeps.
-constexpr std::array<std::uint32_t, 4> kNeverReapplied = {0x00100286, 0x000FA84A, 0x000D755D, 0x000C8670};
+constexpr std::array<std::uint32_t, 4> kNeverReapplied = {0x00100286, GameContacts::kNeutralFaceFormID,
+                                                          GameContacts::kAnimFaceArchetypeNeutralFormID, 0x000C8670};
 
 std::chrono::steady_clock::time_point LastRunTime{};
 
@@ -155,7 +152,7 @@ void ScanForTalkingCompanions() {
     const auto talkTime = WinServices::SteadyNow();
     for (std::uint32_t i = 0; i < main->sortedVisibleHighActorCount; ++i) {
         auto* ref = GetRefByHandle(main->sortedVisibleHighActorHandles[i].handle);
-        if (ref == nullptr || ref->GetFormType() != kActorFormType) {
+        if (ref == nullptr || ref->GetFormType() != RE::kACHR) {
             continue;
         }
         auto* actor = static_cast<RE::Actor*>(ref);
@@ -191,7 +188,7 @@ std::int32_t IsSupportedActor(RE::Actor* theActor) {
     if (theActor == nullptr) {
         return 1;
     }
-    if (theActor->formID == kPlayerRefFormID) {
+    if (theActor->formID == GameContacts::kPlayerFormID) {
         return 2;
     }
     if (theActor->currentProcess == nullptr) {
@@ -204,7 +201,7 @@ std::int32_t IsSupportedActor(RE::Actor* theActor) {
         return 5;
     }
     using HasKeywordFn = bool (*)(RE::TESObjectREFR*, RE::BGSKeyword*);
-    if (!REL::Relocation<HasKeywordFn>{GameAddress<kRefHasKeywordId>()}(theActor, ActorTypeHuman)) {
+    if (!REL::Relocation<HasKeywordFn>{GameAddress<GameContacts::kHasKeywordId>()}(theActor, ActorTypeHuman)) {
         return 6;
     }
     return 0;

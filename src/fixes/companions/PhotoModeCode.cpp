@@ -26,10 +26,7 @@
 namespace PhotoModeCode {
 
 namespace {
-constexpr std::uint32_t kPlayerFormID = 0x14;
 constexpr std::uint32_t kPlayerBaseFormID = 0x7;
-constexpr std::uint32_t kHumanRaceFormID = 0x347D;
-constexpr std::uint8_t kActorFormType = 0x4B;
 constexpr std::uint64_t kPreparePhotoModeCompanionId = 151014;
 constexpr std::uint32_t kPoseFlag = 0x8000000;           // in the word at 0xF8
 constexpr std::uint32_t kPhotoModeUnsetFlag = 0x4000000; // in the word at 0x208
@@ -39,7 +36,7 @@ constexpr const char* kEntryPath = "root1.Menu_mc.PanelContainer_mc.SettingsList
 constexpr const char* kDisableInputPath = "root1.Menu_mc.PanelContainer_mc.RefineSettingsList_mc.disableInput";
 
 bool IsActorForm(const RE::Actor* actor) {
-    return actor != nullptr && actor->formID != 0 && actor->GetFormType() == kActorFormType;
+    return actor != nullptr && actor->formID != 0 && actor->GetFormType() == RE::kACHR;
 }
 
 RE::TESNPC* BaseOf(RE::Actor* actor) {
@@ -48,7 +45,7 @@ RE::TESNPC* BaseOf(RE::Actor* actor) {
 
 bool IsHuman(RE::Actor* actor) {
     const RE::TESRace* race = GetRace(BaseOf(actor));
-    return race != nullptr && race->formID == kHumanRaceFormID;
+    return race != nullptr && race->formID == GameContacts::kHumanRaceFormID;
 }
 
 bool IsListed(const std::vector<RE::Actor*>& list, const RE::Actor* actor) {
@@ -105,7 +102,7 @@ bool PhotoModeFuncsStruct::CanBePhotoModeActor(RE::Actor* actor) {
         return OriginalFuncCanBePhotoModeActor(actor);
     }
 
-    const bool isPlayer = actor->formID == kPlayerFormID;
+    const bool isPlayer = actor->formID == GameContacts::kPlayerFormID;
     bool accepted = false;
     if (IsPlayerTeammate(actor, IsPlayerTeammateFuncAddress)) {
         accepted = isPlayer || IsWithinPhotoModeDistance(actor);

@@ -27,8 +27,6 @@ std::recursive_mutex RecentShipDialoguesLock;
 
 namespace {
 
-constexpr std::uint8_t kActorFormType = 0x4B;
-constexpr std::uint64_t kLookupByFormIdId = 86125;
 constexpr std::int32_t kCombatDialogueType = 3;
 constexpr std::int32_t kCombatSubtypeFirst = 52;
 constexpr std::int32_t kCombatSubtypeLast = 73;
@@ -41,11 +39,6 @@ bool IsPlayerInCombat() {
     return reinterpret_cast<Fn>(PlayerChar->vtable[RE::Actor::kIsInCombatSlot])(PlayerChar);
 }
 
-RE::TESForm* LookupForm(std::uint32_t formID) {
-    using Lookup = RE::TESForm* (*)(std::uint32_t);
-    return REL::Relocation<Lookup>{GameAddress<kLookupByFormIdId>()}(formID);
-}
-
 std::string TopicInfoText(RE::TESTopicInfo* topicInfo) {
     return GetFormDescription(topicInfo);
 }
@@ -55,7 +48,7 @@ std::string TopicInfoText(RE::TESTopicInfo* topicInfo) {
 std::uint64_t TargetFuncStruct::SayDialogue(std::uint64_t a1, RE::TESObjectREFR* speaker, std::int32_t type,
                                             std::int32_t subtype, std::uint64_t a5, RE::TESObjectREFR* a6, char a7,
                                             RE::TESTopicInfo* topicInfo, std::uint64_t a9) {
-    if (!bFixSpaceshipCombatCrewDialogueCoolDown || speaker == nullptr || speaker->GetFormType() != kActorFormType) {
+    if (!bFixSpaceshipCombatCrewDialogueCoolDown || speaker == nullptr || speaker->GetFormType() != RE::kACHR) {
         return OriginalFunc(a1, speaker, type, subtype, a5, a6, a7, topicInfo, a9);
     }
     LOG_DEBUG("   --->   called | akSpeaker [{}] | [Params: dialogueType: {} | dialogueSubtype: {} | a5: {} | a7: {} | "
@@ -126,8 +119,8 @@ bool CanSaySpaceshipDialogue(std::int32_t dialogueType, std::int32_t dialogueSub
             LOG_INFO("{}", refused("(iFixSpaceshipCombatCrewDialogueCoolDownTimeAnyDialogue)"));
             return false;
         }
-        auto* speakerForm = LookupForm(record.speakerFormID);
-        if (speakerForm == nullptr || speakerForm->GetFormType() != kActorFormType) {
+        auto* speakerForm = RE::LookupFormByID(record.speakerFormID);
+        if (speakerForm == nullptr || speakerForm->GetFormType() != RE::kACHR) {
             LOG_ERROR("{}", refused("(SpeakerForm) " + FormIDToHexString(record.speakerFormID)));
             return false;
         }

@@ -25,7 +25,6 @@ namespace InfiniteQuestInitializationFix {
 
 namespace {
 
-constexpr std::uint64_t kLookupFormByIdId = 86125;
 constexpr std::size_t kRegisterFormIDOffset = 0x40;
 constexpr std::uint16_t kStoppedStage = 0x0400;
 
@@ -44,11 +43,6 @@ struct InitQuest {
     RE::TESQuest* quest = nullptr;
     QuestArray* array = nullptr;
 };
-
-RE::TESForm* LookupForm(std::uint32_t formID) {
-    using Fn = RE::TESForm* (*)(std::uint32_t);
-    return REL::Relocation<Fn>{GameAddress<kLookupFormByIdId>()}(formID);
-}
 
 // The quests of both arrays ordered by address, each with the array it was
 // first found in; null arrays and entries are left out.
@@ -165,7 +159,7 @@ void ApplyInfiniteQuestInitFix(std::chrono::steady_clock::time_point now) {
     auto current = CollectFormsOfTwoArrays(storyTeller);
 
     for (auto it = storedInitQuests.begin(); it != storedInitQuests.end();) {
-        RE::TESForm* form = LookupForm(it->first);
+        RE::TESForm* form = RE::LookupFormByID(it->first);
         if (form == nullptr) {
             LOG_ERROR("couldn't find any form with FormID [{}] while iterating storedInitQuests 01; removing this init "
                       "quest...",
@@ -188,7 +182,7 @@ void ApplyInfiniteQuestInitFix(std::chrono::steady_clock::time_point now) {
             ++it;
             continue;
         }
-        RE::TESForm* form = LookupForm(it->first);
+        RE::TESForm* form = RE::LookupFormByID(it->first);
         if (form == nullptr) {
             LOG_ERROR("couldn't find any form with FormID [{}] while iterating storedInitQuests 02; removing this init "
                       "quest...",

@@ -3,6 +3,7 @@
 
 #include "fixes/menus/SeamlessFastTravelInLoadedArea.h"
 
+#include "Classes/Handscanner.h"
 #include "Classes/ProcessListsCustom.h"
 #include "Helpers/Descriptions.h"
 #include "Helpers/Logging.h"
@@ -26,30 +27,17 @@ namespace LoadingScreenOptions::SeamlessFastTravelFromHandscannerAndSurfaceMapMe
 
 namespace {
 
-constexpr std::uint64_t kLookupByFormIdId = 86125;
 constexpr std::uint64_t kMessageQueueId = 878637;
-constexpr std::uint64_t kLinkedRefId = 107578;
-constexpr std::uint64_t kCellQueryId = 84756;
-constexpr std::uint64_t kHasVehicleKeywordId = 2157110;
-constexpr std::uint64_t kTravelConditionId = 2157099;
-constexpr std::uint64_t kLoadedAreaObjectId = 106696;
 
 constexpr std::uint8_t kSpaceshipFormType = 0x41;
-constexpr std::uint8_t kActorFormType = 0x4B;
-constexpr std::uint32_t kAutopilotRaceID = 0x25739;
 constexpr std::uint32_t kVascoID = 0x57BE;
 constexpr float kCompanionMinDistance = 6.5f;
 constexpr double kBehindPlayer = -1.5;
 constexpr std::uint32_t kHideMenuMessage = 2;
 
-RE::TESForm* LookupForm(std::uint32_t formID) {
-    using Lookup = RE::TESForm* (*)(std::uint32_t);
-    return REL::Relocation<Lookup>{GameAddress<kLookupByFormIdId>()}(formID);
-}
-
 RE::TESObjectREFR* GetLinkedRef(RE::TESObjectREFR* ref) {
     using Fn = RE::TESObjectREFR* (*)(RE::TESObjectREFR*, void*);
-    return REL::Relocation<Fn>{GameAddress<kLinkedRefId>()}(ref, nullptr);
+    return REL::Relocation<Fn>{GameAddress<GameContacts::kLinkedRefId>()}(ref, nullptr);
 }
 
 bool IsSpaceshipRef(RE::TESObjectREFR* ref) {
@@ -64,7 +52,7 @@ bool SkipCompanion(RE::TESForm* form, std::uint32_t id, RE::TESObjectREFR* targe
         return true;
     }
     const std::uint8_t type = form->GetFormType();
-    if (type != kActorFormType) {
+    if (type != RE::kACHR) {
         LOG_WARN("  --->  skipping Companion | CompanionForm [{}] is not Actor (FormType: {})", hex, type);
         return true;
     }
@@ -80,7 +68,7 @@ bool SkipCompanion(RE::TESForm* form, std::uint32_t id, RE::TESObjectREFR* targe
         return true;
     }
     const auto* race = GetRace(static_cast<RE::TESNPC*>(actor->baseObject), GetRaceFuncAddress);
-    if (race != nullptr && race->formID == kAutopilotRaceID) {
+    if (race != nullptr && race->formID == GameContacts::kAutopilotRaceFormID) {
         LOG_INFO("  --->  skipping Companion | Companion [{}] RaceFormID is AutopilotRace", hex);
         return true;
     }
@@ -108,7 +96,7 @@ void BringCompanions(const std::vector<std::uint32_t>& CachedCompanionIDs, RE::T
         return;
     }
     for (std::size_t i = 0; i < CachedCompanionIDs.size(); ++i) {
-        RE::TESForm* form = LookupForm(CachedCompanionIDs[i]);
+        RE::TESForm* form = RE::LookupFormByID(CachedCompanionIDs[i]);
         if (SkipCompanion(form, CachedCompanionIDs[i], target)) {
             continue;
         }
@@ -129,19 +117,21 @@ bool CanBeMovedToWithoutLoadScreen(RE::PlayerCharacter* player, RE::TESObjectREF
         return false;
     }
     using CellQuery = bool (*)(RE::TESObjectCELL*, bool);
-    if (!REL::Relocation<CellQuery>{GameAddress<kCellQueryId>()}(cell, true)) {
+    if (!REL::Relocation<CellQuery>{GameAddress<GameContacts::kIsCandidateCellValidId>()}(cell, true)) {
         return false;
     }
     using RefPredicate = bool (*)(RE::TESObjectREFR*);
-    const std::uintptr_t vehicleTest = IsActorBlockedByGameStateFuncAddress != 0 ? IsActorBlockedByGameStateFuncAddress
-                                                                                 : GameAddress<kHasVehicleKeywordId>();
+    const std::uintptr_t vehicleTest = IsActorBlockedByGameStateFuncAddress != 0
+                                           ? IsActorBlockedByGameStateFuncAddress
+                                           : GameAddress<GameContacts::kIsActorBlockedByGameStateId>();
     if (reinterpret_cast<RefPredicate>(vehicleTest)(target)) {
         return false;
     }
     RE::PlayerCharacter* subject = player;
     float condition = 0.0f;
     using Condition = bool (*)(RE::PlayerCharacter**, void*, void*, float*);
-    REL::Relocation<Condition>{GameAddress<kTravelConditionId>()}(&subject, nullptr, nullptr, &condition);
+    REL::Relocation<Condition>{GameAddress<GameContacts::kPlayerActionBlockId>()}(&subject, nullptr, nullptr,
+                                                                                  &condition);
     if (condition != 0.0f) {
         return false;
     }
@@ -149,7 +139,7 @@ bool CanBeMovedToWithoutLoadScreen(RE::PlayerCharacter* player, RE::TESObjectREF
         return false;
     }
     using AreaObject = void* (*)(RE::TESObjectREFR*);
-    const REL::Relocation<AreaObject> areaObject{GameAddress<kLoadedAreaObjectId>()};
+    const REL::Relocation<AreaObject> areaObject{GameAddress<RE::PlayerLinkedCellHolder::kQueryId>()};
     void* targetArea = areaObject(target);
     return targetArea != nullptr && targetArea == areaObject(player);
 }

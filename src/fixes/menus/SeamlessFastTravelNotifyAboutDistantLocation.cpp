@@ -24,8 +24,6 @@ std::chrono::steady_clock::time_point DistantFastTravelRequestTime{};
 
 namespace {
 
-constexpr std::uint64_t kLinkedRefId = 107578;
-constexpr std::uint64_t kHasVehicleKeywordId = 2157110;
 constexpr std::uint8_t kSpaceshipFormType = 0x41;
 // A confirmation built this soon after a distant target was chosen belongs to it.
 constexpr std::int64_t kRequestWindowMs = 100;
@@ -37,8 +35,9 @@ bool Active() {
 
 bool HasVehicleKeyword(RE::TESObjectREFR* ref) {
     using Fn = bool (*)(RE::TESObjectREFR*);
-    const std::uintptr_t address = IsActorBlockedByGameStateFuncAddress != 0 ? IsActorBlockedByGameStateFuncAddress
-                                                                             : GameAddress<kHasVehicleKeywordId>();
+    const std::uintptr_t address = IsActorBlockedByGameStateFuncAddress != 0
+                                       ? IsActorBlockedByGameStateFuncAddress
+                                       : GameAddress<GameContacts::kIsActorBlockedByGameStateId>();
     return reinterpret_cast<Fn>(address)(ref);
 }
 
@@ -93,7 +92,8 @@ void HandleFastTravelCallback(std::uint32_t targetMapMarkerRefHandle, bool bCall
         return;
     }
     using LinkedRef = RE::TESObjectREFR* (*)(RE::TESObjectREFR*, void*);
-    RE::TESObjectREFR* target = REL::Relocation<LinkedRef>{GameAddress<kLinkedRefId>()}(MapMarkerRef, nullptr);
+    RE::TESObjectREFR* target =
+        REL::Relocation<LinkedRef>{GameAddress<GameContacts::kLinkedRefId>()}(MapMarkerRef, nullptr);
     if (target != nullptr) {
         LOG_INFO("  --->  MapMarkerLinkedRef {}", GetReferenceDescription(target));
     } else {

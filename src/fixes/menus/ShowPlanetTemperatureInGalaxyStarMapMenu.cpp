@@ -26,7 +26,6 @@ namespace {
         }                                                                                                              \
     } while (0)
 
-constexpr std::uint64_t kLookupByFormIdId = 86125;
 constexpr std::uint64_t kPlanetTemperatureNativeId = 167861;
 constexpr std::uint8_t kPlanetFormType = 186;
 
@@ -66,8 +65,7 @@ RE::BGSKeyword* TargetFuncStruct::TargetFunc(std::uint32_t thePlanetFormID, std:
         TEMPERATURE_DETAIL(LOG_INFO, "exiting | Result is nullptr | thePlanetFormID [{}]", thePlanetFormID);
         return result;
     }
-    using Lookup = RE::TESForm* (*)(std::uint32_t);
-    RE::TESForm* planet = REL::Relocation<Lookup>{GameAddress<kLookupByFormIdId>()}(thePlanetFormID);
+    RE::TESForm* planet = RE::LookupFormByID(thePlanetFormID);
     if (planet == nullptr || planet->GetFormType() != kPlanetFormType) {
         TEMPERATURE_DETAIL(LOG_INFO, "exiting | Planet is nullptr | thePlanetFormID [{}]", thePlanetFormID);
         return result;

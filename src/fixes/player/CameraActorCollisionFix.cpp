@@ -28,10 +28,7 @@ constexpr std::uint64_t kWidthId = 172476;
 constexpr std::uint64_t kLengthId = 172449;
 constexpr std::uint64_t kFadeInId = 152386;
 constexpr std::uint64_t kFadeOutId = 152387;
-constexpr std::uint64_t kSitStateNativeId = 170452;
 constexpr std::uint32_t kCameraFirstPerson = 0;
-constexpr std::uint32_t kPlayerFormID = 0x14;
-constexpr std::uint8_t kActorFormType = 0x4B;
 constexpr std::uint32_t kPlayerSittingState = 3;
 constexpr std::size_t kMaxActorsPerPass = 5;
 constexpr std::chrono::milliseconds kPassInterval{300};
@@ -64,7 +61,7 @@ void GameFadeOut(RE::Actor* actor) {
 }
 
 std::uint32_t SitState(RE::Actor* actor) {
-    return CallScriptNativeAt<std::uint32_t, kSitStateNativeId>(GetSitStateFuncAddress, actor);
+    return CallScriptNativeAt<std::uint32_t, GameContacts::kGetSitStateNativeId>(GetSitStateFuncAddress, actor);
 }
 
 bool CameraInFirstPerson() {
@@ -94,7 +91,13 @@ void FadeIn(const Log::Caller& caller, RE::Actor* actor) {
     GameFadeIn(actor);
 }
 
-// Resets high actors left nearly invisible near the player, whoever faded them.
+bool IsCollided(const RE::Actor* actor) {
+    return std::any_of(CollidedActors.begin(), CollidedActors.end(),
+                       [actor](const CollidedActor& entry) { return entry.actor == actor; });
+}
+
+// Resets high actors left nearly invisible near the player, whoever faded them;
+// an actor still listed is one the camera is inside, and stays faded.
 void ResetFadedNeighbours() {
     auto* lists = ProcessListsSingleton;
     if (lists == nullptr || lists->highActorProcessHandles.data == nullptr) {
@@ -104,10 +107,13 @@ void ResetFadedNeighbours() {
     for (std::uint32_t i = 0; i < handles.size; ++i) {
         // A handle may name a reference that is no actor: only actors carry a process.
         auto* ref = GetRefByHandle(handles.data[i]);
-        if (ref == nullptr || ref->GetFormType() != kActorFormType || ref->formID == kPlayerFormID) {
+        if (ref == nullptr || ref->GetFormType() != RE::kACHR || ref->formID == GameContacts::kPlayerFormID) {
             continue;
         }
         auto* actor = static_cast<RE::Actor*>(ref);
+        if (IsCollided(actor)) {
+            continue;
+        }
         float alpha = 1.0f;
         if (!GetActorAlpha(actor, &alpha)) {
             LOG_WARN("couldn't GetActorAlpha of HighActor {}", GetReferenceDescription(actor));
@@ -292,7 +298,7 @@ void UpdateCollidedActorsFade(std::chrono::steady_clock::time_point now) {
     std::size_t handled = 0;
     for (std::uint32_t i = 0; i < count && handled < kMaxActorsPerPass; ++i) {
         auto* ref = GetRefByHandle(visible[i].handle);
-        if (ref == nullptr || ref->GetFormType() != kActorFormType || ref->formID == kPlayerFormID) {
+        if (ref == nullptr || ref->GetFormType() != RE::kACHR || ref->formID == GameContacts::kPlayerFormID) {
             continue;
         }
         auto* actor = static_cast<RE::Actor*>(ref);

@@ -2,6 +2,7 @@
 // The fix switches it back on once the game has settled.
 
 #include "fixes/player/FlashlightFix.h"
+#include "Classes/GameContacts.h"
 
 #include "Helpers/ActorState.h"
 #include "Helpers/Descriptions.h"
@@ -18,7 +19,6 @@ namespace FlashlightFix {
 std::vector<std::unique_ptr<FlashlightRequest>> FlashlightRequests;
 
 namespace {
-constexpr std::uint32_t kPlayerFormID = 0x14;
 constexpr std::int32_t kGameState = -1;
 } // namespace
 
@@ -55,7 +55,7 @@ bool QueueFlashlightFix(std::string sCaller, bool /*bFlag*/, RE::Actor* /*theAct
             it = FlashlightRequests.erase(it);
             continue;
         }
-        if (request->theActor->formID == kPlayerFormID) {
+        if (request->theActor->formID == GameContacts::kPlayerFormID) {
             const auto now = WinServices::SteadyNow();
             if (GetElapsedMilliseconds(request->queuedTime, now) < request->requiredTime) {
                 request->queuedTime = now;

@@ -3,6 +3,7 @@
 // that stands still within range.
 
 #include "fixes/player/FootIKFix.h"
+#include "Classes/GameContacts.h"
 
 #include "Classes/ScriptNative.h"
 #include "Helpers/Descriptions.h"
@@ -17,9 +18,7 @@
 namespace FootIKFix {
 
 namespace {
-constexpr std::uint64_t kActorVTableId = 422688;
 constexpr std::size_t kModifyAnimationUpdateDataSlot = 210;
-constexpr std::uint64_t kSitStateNativeId = 170452;
 constexpr std::uintptr_t kEnableOffset = 0x6D;
 constexpr std::uintptr_t kMainStatusOffset = 0x448;
 constexpr std::uint32_t kInFootIKRangeBit = 1u << 25;
@@ -48,7 +47,8 @@ const char* RefusalOf(RE::Actor* theActor, std::string& detail) {
     if (GetLoaded3D(theActor, true) == nullptr) {
         return " | GetFadeNode";
     }
-    const auto sitState = CallScriptNativeAt<std::uint32_t, kSitStateNativeId>(GetSitStateFuncAddress, theActor);
+    const auto sitState =
+        CallScriptNativeAt<std::uint32_t, GameContacts::kGetSitStateNativeId>(GetSitStateFuncAddress, theActor);
     if (sitState != 0) {
         detail = " | iSitState [" + std::to_string(sitState) + "]";
         return detail.c_str();
@@ -102,7 +102,7 @@ std::uint64_t VFunc::VFuncStruct::FootIKFix(RE::Actor* theActor, std::uint64_t u
 } // namespace FootIKFix
 
 bool InstallFootIKFixVFunc() {
-    return InstallKinds::WriteVTableSlot(FootIKFix::kActorVTableId, FootIKFix::kModifyAnimationUpdateDataSlot,
+    return InstallKinds::WriteVTableSlot(GameContacts::kActorVTableId, FootIKFix::kModifyAnimationUpdateDataSlot,
                                          reinterpret_cast<std::uintptr_t>(&FootIKFix::VFunc::VFuncStruct::FootIKFix),
                                          FootIKFix::VFunc::VFuncStruct::OriginalFunc);
 }

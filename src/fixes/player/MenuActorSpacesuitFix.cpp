@@ -27,7 +27,6 @@ namespace MenuActorSpacesuitFix {
 namespace {
 
 constexpr std::uint64_t kUnequipObjectId = 152007;
-constexpr std::uint8_t kActorFormType = 75;
 constexpr std::uint8_t kArmorFormType = 34;
 constexpr std::uint32_t kDeletedFlag = 1U << 5;
 
@@ -118,7 +117,7 @@ void PatchInventoryMenuActorSpacesuit(const char* chMenuName) {
             LOG_ERROR("cannot apply InventoryMenuActor fix | modelForm is nullptr");
             return;
         }
-        if (modelForm->GetFormType() != kActorFormType) {
+        if (modelForm->GetFormType() != RE::kACHR) {
             LOG_ERROR("cannot apply InventoryMenuActor fix | modelForm is not Actor {}", GetFormDescription(modelForm));
             return;
         }
@@ -156,7 +155,7 @@ void PatchInventoryMenuActorSpacesuit(const char* chMenuName) {
                       GetFormDescription(menuActor));
             return;
         }
-        if (list->items.size == 0) {
+        if (list->items.size == 0 || list->items.data == nullptr) {
             LOG_ERROR("cannot apply InventoryMenuActor fix | InventoryItemCount is out of range | modelActorRef {}",
                       GetFormDescription(menuActor));
             return;

@@ -2,6 +2,7 @@
 // after loading screens and spacesuit changes. The fix patches their appearance again.
 
 #include "fixes/player/PatchAppearanceFix.h"
+#include "Classes/GameContacts.h"
 
 #include "Helpers/Appearance.h"
 #include "Helpers/Descriptions.h"
@@ -108,9 +109,7 @@ bool IsPatchAppearanceReserved(std::uint32_t actorFormID) {
 
 namespace {
 
-constexpr std::uint32_t kPlayerFormID = 0x14;
 constexpr std::uint8_t kNPCFormType = 0x32;
-constexpr std::uint32_t kHumanRaceFormID = 0x347D;
 constexpr std::uint32_t kFullAppearanceFlags = 0x28;
 constexpr int kMaxSkinToneIndex = 8;
 
@@ -181,7 +180,7 @@ bool QueuePatchAppearance(RE::Actor* theActor, bool bDoUpdateChargen, bool bDoUp
         LOG_ERROR("cannot patch appearance | Race is nullptr{}", params);
         return false;
     }
-    if (race->formID != kHumanRaceFormID) {
+    if (race->formID != GameContacts::kHumanRaceFormID) {
         LOG_DEBUG("cannot patch appearance | Race is not HumanRace | Race->formID [{}]{}",
                   FormIDToHexString(race->formID), params);
         return false;
@@ -247,7 +246,7 @@ void PatchAppearanceInternal(RE::Actor* theActor, bool bDoUpdateChargen, bool bD
                              std::int32_t iSkinToneIndex) {
     bool patched = false;
     if (bDoUpdateChargen) {
-        if (theActor->formID == kPlayerFormID) {
+        if (theActor->formID == GameContacts::kPlayerFormID) {
             // Under a shown helmet the face is hidden and the switch would not take.
             if (!GetGraphVariableBool(theActor, "bHelmetIsVisible")) {
                 ChangeAnimArchetype(PlayerChar, AnimFaceArchetypePlayer);

@@ -2,6 +2,7 @@
 // the player is lost or applied twice. The fix keeps the player's scale itself.
 
 #include "fixes/player/PlayerSetScaleFix.h"
+#include "Classes/GameContacts.h"
 
 #include "Helpers/Commands.h"
 #include "Helpers/Descriptions.h"
@@ -38,12 +39,11 @@ namespace {
 // The node's own scale, which the game's per-frame code writes.
 constexpr std::uint64_t kNodeScaleOffset = 0x3C;
 constexpr std::chrono::milliseconds kActivatedActorLifetime{251};
-constexpr std::uint32_t kPlayerFormID = 0x14;
 constexpr std::uint32_t kActorHandleType = 0x4B;
 constexpr std::size_t kLoaded3DSlot = 171;
 
 bool IsPlayer(const RE::TESObjectREFR* theRef) {
-    return theRef->formID == kPlayerFormID;
+    return theRef->formID == GameContacts::kPlayerFormID;
 }
 
 // The reference's loaded 3D as its own virtual function hands it out (not counted).

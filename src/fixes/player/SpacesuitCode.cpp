@@ -2,6 +2,7 @@
 // set up. The fix notes each change so the appearance and flashlight fixes re-apply them.
 
 #include "fixes/player/SpacesuitCode.h"
+#include "Classes/GameContacts.h"
 
 #include "Helpers/Appearance.h"
 #include "Helpers/Logging.h"
@@ -16,9 +17,7 @@
 
 namespace SpacesuitCode {
 
-namespace {
-constexpr std::uint32_t kPlayerFormID = 0x14;
-} // namespace
+namespace {} // namespace
 
 // The game asks here whether the player's suit is to be hidden; a suit that
 // comes or goes takes the flashlight with it.
@@ -38,7 +37,7 @@ std::uint64_t ShowHideSpacesuitFuncStruct::ShouldHidePlayerSpacesuitFunc(RE::Act
 // Taking the helmet off leaves the player's face without its expressions
 // until the face is set up again.
 void ShowHideSpacesuitFuncStruct::HideSpacesuitFunc(RE::Actor* actor) {
-    if (actor != nullptr && actor->formID == kPlayerFormID) {
+    if (actor != nullptr && actor->formID == GameContacts::kPlayerFormID) {
         if (!bFixPlayerFacialExpression) {
             LOG_DEBUG("cannot apply player facial expression (after spacesuit) fix | bFixPlayerFacialExpression [0]");
         } else if (!bPlayerFacialExpressionFixSpacesuit) {

@@ -19,7 +19,6 @@ namespace AnyWeaponInHandscanner {
 
 namespace {
 
-constexpr std::uint64_t kPlayerActionBlockId = 2157099;
 constexpr std::chrono::milliseconds kRepeatTime{600};
 
 std::chrono::steady_clock::time_point LastReloadTime{};
@@ -42,7 +41,8 @@ bool CanAct(std::chrono::steady_clock::time_point now) {
     }
     float blocked = 0.0F;
     using Fn = void (*)(RE::PlayerCharacter**, std::uint64_t, std::uint64_t, float*);
-    REL::Relocation<Fn>{GameAddress<kPlayerActionBlockId>()}(&PlayerChar, 0, 0, &blocked);
+    RE::PlayerCharacter* player = PlayerChar;
+    REL::Relocation<Fn>{GameAddress<GameContacts::kPlayerActionBlockId>()}(&player, 0, 0, &blocked);
     return blocked == 0.0F;
 }
 

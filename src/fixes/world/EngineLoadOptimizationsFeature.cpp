@@ -30,7 +30,6 @@ namespace EngineLoadOptimizationsFeature {
 
 namespace {
 
-constexpr std::uint32_t kPlayerFormID = 0x14;
 constexpr std::uint32_t kInteriorFlag = 0x1;
 
 float DistanceBetween(const RE::TESObjectREFR* a, const RE::TESObjectREFR* b) {
@@ -42,8 +41,9 @@ float DistanceBetween(const RE::TESObjectREFR* a, const RE::TESObjectREFR* b) {
 
 bool ActorHighProcessPredicate(RE::Actor* actor) {
     using Fn = bool (*)(RE::Actor*);
-    const std::uintptr_t address =
-        ActorHighProcessPredicateFuncAddress != 0 ? ActorHighProcessPredicateFuncAddress : GameAddress<170275>();
+    const std::uintptr_t address = ActorHighProcessPredicateFuncAddress != 0
+                                       ? ActorHighProcessPredicateFuncAddress
+                                       : GameAddress<GameContacts::kActorHighProcessPredicateId>();
     return reinterpret_cast<Fn>(address)(actor);
 }
 
@@ -157,8 +157,8 @@ void TargetFuncStruct::ActorHighProcessNearPlayerFunc2(std::uint64_t context, RE
 std::uint8_t TargetFuncStruct::ActorHighProcessUpdateFunc(RE::Actor* actor) {
     if (!bEngineLoadOptimizer || !bEngineLoadOptimizerActorBackgroundProcessPatches ||
         bEngineLoadOptimizerActorBackgroundProcessPatchesCompatibilityMode || !bIsGameWorldBeingRendered ||
-        actor == nullptr || PlayerChar == nullptr || actor == PlayerChar || actor->formID == kPlayerFormID ||
-        DistanceBetween(actor, PlayerChar) > 20.0F) {
+        actor == nullptr || PlayerChar == nullptr || actor == PlayerChar ||
+        actor->formID == GameContacts::kPlayerFormID || DistanceBetween(actor, PlayerChar) > 20.0F) {
         return OriginalFuncActorHighProcessUpdateFunc(actor);
     }
     const bool lowered = IsPlayerTeammate(actor, IsPlayerTeammateFuncAddress) || ActorHighProcessPredicate(actor) ||
@@ -174,11 +174,8 @@ namespace DelayedAIUpdate {
 
 namespace {
 
-constexpr std::uint8_t kActorFormType = 0x4B;
 constexpr std::uint32_t kDeletedFlag = 0x20;
 constexpr std::uint32_t kCrowdFlag = 1U << 21;
-constexpr std::uint32_t kCargoLinkRace = 0x00025739;
-constexpr std::uint32_t kNonHumanRace = 0x0000347D;
 constexpr std::uint32_t kAliasInstanceArrayType = 0x80;
 constexpr std::uint32_t kPromotedRefType = 0x84;
 constexpr float kAlwaysUpdateDistance = 20.0F;
@@ -242,7 +239,7 @@ bool InVisibleList(std::uint32_t handle) {
     const auto* elements = main->sortedVisibleHighActorHandles;
     const std::uint32_t count = main->sortedVisibleHighActorCount;
     if (!PassNow.has_value()) {
-        return std::any_of(elements, elements + count, [handle](const auto& e) { return e.handle == handle; });
+        return IsInSortedVisibleHighActors(handle);
     }
     if (!VisibleActorsOfPass.IsCurrent(elements, count, *PassNow)) {
         CollectVisibleHighActorHandles(VisibleActorsOfPass.handles, main);
@@ -258,7 +255,7 @@ std::uint32_t RaceFormIDOf(RE::Actor* actor) {
 }
 
 bool IsCargoLink(RE::Actor* actor, std::uint32_t raceFormID) {
-    return raceFormID == kCargoLinkRace && OutpostCargoLinkFaction != nullptr &&
+    return raceFormID == GameContacts::kAutopilotRaceFormID && OutpostCargoLinkFaction != nullptr &&
            actor->IsInFaction(OutpostCargoLinkFaction);
 }
 
@@ -324,7 +321,7 @@ SupportedActorResult IsSupportedActor(RE::Actor* actor) {
         }
         return SupportedActorResult::kInvalid;
     }
-    if (actor->formID == 0 || actor->formID == kPlayerFormID) {
+    if (actor->formID == 0 || actor->formID == GameContacts::kPlayerFormID) {
         if (logging) {
             LOG_WARN("  --> unsupported actor {} | ID out of range", GetActorLogData(actor));
         }
@@ -346,21 +343,21 @@ SupportedActorResult IsSupportedActor(RE::Actor* actor) {
 }
 
 bool MustAlwaysUpdateActor(RE::Actor* actor, float& distance, std::uint32_t& raceFormID) {
-    if (actor == PlayerChar || actor->formID == kPlayerFormID || PlayerChar == nullptr) {
+    if (actor == PlayerChar || actor->formID == GameContacts::kPlayerFormID || PlayerChar == nullptr) {
         return true;
     }
     distance = DistanceBetween(actor, PlayerChar);
     if (distance <= kAlwaysUpdateDistance) {
         return true;
     }
-    if (actor->formType != kActorFormType || actor->word2B0 != 0) {
+    if (actor->formType != RE::kACHR || actor->word2B0 != 0) {
         return true;
     }
     if (ActorHighProcessPredicate(actor)) {
         return true;
     }
     raceFormID = RaceFormIDOf(actor);
-    if (IsPlayerTeammate(actor, IsPlayerTeammateFuncAddress) && raceFormID != kCargoLinkRace) {
+    if (IsPlayerTeammate(actor, IsPlayerTeammateFuncAddress) && raceFormID != GameContacts::kAutopilotRaceFormID) {
         return true;
     }
     if (bEngineLoadOptimizerAIUpdateMustUpdateAliasedActors && actor->extraDataList != nullptr) {
@@ -401,7 +398,7 @@ AIUpdateVerdict GetActorUpdateVerdict(RE::Actor* actor, std::uint32_t expectedFo
     }
     if (bEngineLoadOptimizerAIUpdateSkipNonVisibleNonHuman) {
         const std::uint32_t race = raceFormID != 0 ? raceFormID : RaceFormIDOf(actor);
-        if (race != kNonHumanRace) {
+        if (race != GameContacts::kHumanRaceFormID) {
             if (IsCargoLink(actor, race)) {
                 return AIUpdateVerdict::kCanUpdate;
             }

@@ -23,9 +23,6 @@ namespace FixHandscannerMenuUnscannedPlanetResources {
 
 namespace {
 
-constexpr std::uint64_t kHasKeywordId = 80343;
-constexpr std::uint64_t kLinkedWorkshopId = 107578;
-constexpr std::uint64_t kScannedNativeId = 172508;
 constexpr std::uint64_t kSetScannedNativeId = 172577;
 constexpr std::uint8_t kFloraType = 46;
 constexpr std::uint8_t kActorBaseType = 50;
@@ -87,15 +84,16 @@ bool IsUnscannedPlanetResource(RE::TESObjectREFR* theRef, bool bFloraOnly) {
         return false;
     }
     using HasKeywordFn = bool (*)(RE::TESObjectREFR*, RE::BGSKeyword*);
-    if (REL::Relocation<HasKeywordFn>{GameAddress<kHasKeywordId>()}(theRef, ElementalBlastAllowedResource)) {
+    if (REL::Relocation<HasKeywordFn>{GameAddress<GameContacts::kHasKeywordId>()}(theRef,
+                                                                                  ElementalBlastAllowedResource)) {
         return false;
     }
     using LinkedFn = void* (*)(RE::TESObjectREFR*, RE::BGSKeyword*);
-    if (REL::Relocation<LinkedFn>{GameAddress<kLinkedWorkshopId>()}(theRef, WorkshopItemKeyword) != nullptr) {
+    if (REL::Relocation<LinkedFn>{GameAddress<GameContacts::kLinkedRefId>()}(theRef, WorkshopItemKeyword) != nullptr) {
         return false;
     }
     using ScannedFn = bool (*)(void*, std::uint32_t, RE::TESObjectREFR*);
-    return !REL::Relocation<ScannedFn>{GameAddress<kScannedNativeId>()}(nullptr, 0, theRef);
+    return !REL::Relocation<ScannedFn>{GameAddress<GameContacts::kIsReferenceScannedNativeId>()}(nullptr, 0, theRef);
 }
 
 void SetScannedAndTrack(RE::TESObjectREFR* theRef, std::uint32_t baseFormID, std::uint32_t planetKey,

@@ -28,15 +28,11 @@ namespace EngineLoadOptimizationsFeature::HandscannerMenuStutterFix {
 
 namespace {
 
-constexpr std::uint8_t kActorFormType = 0x4B;
 constexpr std::uint32_t kDeletedFlag = 0x20;
 constexpr std::uint32_t kCrowdFlag = 1U << 21;
 constexpr float kHighlightAngle = 42.0F;
 constexpr std::uint32_t kActivatorMarkerFormID = 0x0023CE76;
-constexpr std::uint32_t kSpaceshipKeywordFormID = 0x00249FB3;
 constexpr std::uint32_t kActivatorLinkType = 0x4D;
-constexpr std::uint64_t kHasKeywordId = 80343;
-constexpr std::uint64_t kLookupByFormIdId = 86125;
 constexpr std::size_t kMineHolderOffset = 0x158;
 constexpr std::size_t kLinkedFormOffset = 0x18;
 
@@ -58,16 +54,14 @@ bool InHighlightAngle(RE::TESObjectREFR* ref) {
 
 bool ReferenceHasKeyword(RE::TESObjectREFR* ref, RE::BGSKeyword* keyword) {
     using Fn = bool (*)(RE::TESObjectREFR*, RE::BGSKeyword*);
-    return REL::Relocation<Fn>{GameAddress<kHasKeywordId>()}(ref, keyword);
+    return REL::Relocation<Fn>{GameAddress<GameContacts::kHasKeywordId>()}(ref, keyword);
 }
 
 RE::BGSKeyword* SpaceshipKeywordOrLookup() {
     if (SpaceshipKeyword != nullptr) {
         return SpaceshipKeyword;
     }
-    using Fn = RE::TESForm* (*)(std::uint32_t);
-    return reinterpret_cast<RE::BGSKeyword*>(
-        REL::Relocation<Fn>{GameAddress<kLookupByFormIdId>()}(kSpaceshipKeywordFormID));
+    return reinterpret_cast<RE::BGSKeyword*>(RE::LookupFormByID(GameContacts::kSpaceshipKeywordFormID));
 }
 
 template <class T> T ReadAt(const void* object, std::size_t offset) {
@@ -177,7 +171,7 @@ void TargetFuncStruct::FuncHighlightsAndAllowsScanningObject(std::uint64_t a1) {
         main != nullptr && main->sortedVisibleHighActorHandles != nullptr) {
         for (std::uint32_t i = 0; i < main->sortedVisibleHighActorCount && !Full(Highlightables, max); ++i) {
             auto* ref = GetRefByHandle(main->sortedVisibleHighActorHandles[i].handle);
-            if (ref != nullptr && ref->formType == kActorFormType) {
+            if (ref != nullptr && ref->formType == RE::kACHR) {
                 TryToQueueActorForHighlight(static_cast<RE::Actor*>(ref), Highlightables, false);
             }
         }
@@ -186,7 +180,7 @@ void TargetFuncStruct::FuncHighlightsAndAllowsScanningObject(std::uint64_t a1) {
         crowd != nullptr && crowd->entries != nullptr) {
         for (std::uint32_t i = 0; i < crowd->count && !Full(Highlightables, max); ++i) {
             auto* ref = GetRefByHandle(crowd->entries[i].handle);
-            if (ref != nullptr && ref->formType == kActorFormType) {
+            if (ref != nullptr && ref->formType == RE::kACHR) {
                 TryToQueueActorForHighlight(static_cast<RE::Actor*>(ref), Highlightables, true);
             }
         }
@@ -217,15 +211,15 @@ void TargetFuncStruct::FuncHighlightsAndAllowsScanningObject(std::uint64_t a1) {
                     GetLoaded3D(ref, false) == nullptr || !IsHighlightableObject(ref) || !InHighlightAngle(ref)) {
                     continue;
                 }
-                const bool actor = ref->formType == kActorFormType;
+                const bool actor = ref->formType == RE::kACHR;
                 if (actor && std::find(Highlightables.begin(), Highlightables.end(), ref) != Highlightables.end()) {
                     continue;
                 }
                 if (DistanceToPlayer(ref) > highlightDistance) {
                     continue;
                 }
-                if (actor && (IsActorExcludedFromHighlight(static_cast<RE::Actor*>(ref)) ||
-                              IsActorBlockedByGameState(static_cast<RE::Actor*>(ref)))) {
+                // The game's two tests take any reference, not only actors.
+                if (IsActorExcludedFromHighlight(ref) || IsActorBlockedByGameState(ref)) {
                     continue;
                 }
                 Highlightables.push_back(ref);

@@ -24,17 +24,16 @@
 #include "RE/TESQuest.h"
 #include "Classes/GameContacts.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace KeepVanillaSpaceshipDecoration {
 
 namespace {
 
-constexpr std::uint64_t kHasKeywordId = 80343;
 constexpr std::uint64_t kAddKeywordNativeId = 172382;
 constexpr std::uint64_t kRemoveReferenceNativeId = 109975;
 constexpr std::uint64_t kPlaceAtMeId = 110024;
-constexpr std::uint64_t kShipOfReferenceId = 173851;
 constexpr std::size_t kSetScaleSlot = 0x430 / 8;
 
 constexpr std::uint32_t kExtraBlueprintPartOriginData = 221;
@@ -53,6 +52,7 @@ constexpr std::uint64_t kHandledTypeMask = (1ULL << 34) | (1ULL << 35) | (1ULL <
                                            (1ULL << 53) | (1ULL << 54) | (1ULL << 57) | (1ULL << 63);
 
 constexpr float kSamePlaceDistance = 0.5F;
+constexpr std::uint32_t kDeletedFlag = 0x20;
 
 const std::vector<std::uint8_t> kTransferOn = {0xB0, 0x01};
 const std::vector<std::uint8_t> kTransferOff = {0xB0, 0x00};
@@ -76,7 +76,7 @@ bool HasPromotedRef(RE::TESObjectREFR* theRef) {
 
 bool ReferenceHasKeyword(RE::TESObjectREFR* theRef, RE::BGSKeyword* keyword) {
     using Fn = bool (*)(RE::TESObjectREFR*, RE::BGSKeyword*);
-    return REL::Relocation<Fn>{GameAddress<kHasKeywordId>()}(theRef, keyword);
+    return REL::Relocation<Fn>{GameAddress<GameContacts::kHasKeywordId>()}(theRef, keyword);
 }
 
 void RemoveReferenceFromWorld(RE::TESObjectREFR* theRef) {
@@ -89,7 +89,7 @@ RE::TESObjectREFR* ShipOfPlayer() {
         return nullptr;
     }
     using Fn = RE::TESObjectREFR* (*)(RE::TESObjectREFR*, bool);
-    return REL::Relocation<Fn>{GameAddress<kShipOfReferenceId>()}(PlayerChar, true);
+    return REL::Relocation<Fn>{GameAddress<GameContacts::kShipOfReferenceId>()}(PlayerChar, true);
 }
 
 bool MovesToCompanion(RE::Actor** companion) {
@@ -323,7 +323,7 @@ std::uint8_t KeepVanillaSpaceshipDecorationFuncStruct::CanItemBePlacedInContaine
                                   std::int32_t{1}, false)) {
         LOG_INFO("   -->   moved player placed inventory item {} to {}", GetReferenceDescription(item),
                  GetItemDestinationDescription(1));
-        StoredTempPlayerPlacedItems.push_back(item);
+        StoredTempPlayerPlacedItems.push_back(item->handleWord());
     } else {
         LOG_ERROR("   -->   player placed inventory item {} couldn't be moved to {} due to an unknown error",
                   GetReferenceDescription(item), GetItemDestinationDescription(1));
@@ -331,19 +331,62 @@ std::uint8_t KeepVanillaSpaceshipDecorationFuncStruct::CanItemBePlacedInContaine
     return passOn();
 }
 
+namespace {
+
+// The script engine runs the queued move later: an item whose move has not run
+// yet still stands in its cell, and removing it then would lose it.
+enum class StoredItem { kGone, kDropped, kWaiting, kRemoved };
+
+StoredItem SettleStoredItem(std::uint32_t handle) {
+    RE::TESObjectREFR* ref = GetRefByHandle(handle);
+    if (ref == nullptr || (ref->formFlags & kDeletedFlag) != 0) {
+        return StoredItem::kGone;
+    }
+    if (!HasPromotedRef(ref)) {
+        return StoredItem::kDropped;
+    }
+    if (ref->parentCell != nullptr) {
+        return StoredItem::kWaiting;
+    }
+    ForcePersistent(ref);
+    RemoveReferenceFromWorld(ref);
+    return StoredItem::kRemoved;
+}
+
+// Removes the stored items that have moved and keeps those still waiting;
+// answers how many it removed.
+std::size_t RemoveMovedStoredItems() {
+    std::size_t removed = 0;
+    auto& items = StoredTempPlayerPlacedItems;
+    items.erase(std::remove_if(items.begin(), items.end(),
+                               [&removed](std::uint32_t handle) {
+                                   const StoredItem state = SettleStoredItem(handle);
+                                   removed += state == StoredItem::kRemoved ? 1 : 0;
+                                   return state != StoredItem::kWaiting;
+                               }),
+                items.end());
+    return removed;
+}
+
+} // namespace
+
 void ClearAndRemoveAllStoredTempPlayerPlacedItems() {
     const std::size_t length = StoredTempPlayerPlacedItems.size();
-    std::size_t count = 0;
-    for (RE::TESObjectREFR* ref : StoredTempPlayerPlacedItems) {
-        if (ref == nullptr || !HasPromotedRef(ref)) {
-            continue;
-        }
-        ForcePersistent(ref);
-        RemoveReferenceFromWorld(ref);
-        ++count;
-    }
-    StoredTempPlayerPlacedItems.clear();
+    const std::size_t count = RemoveMovedStoredItems();
     LOG_INFO("removed [{}/{}] stored temp item refs", count, length);
+    if (!StoredTempPlayerPlacedItems.empty()) {
+        LOG_INFO("[{}] stored temp item refs wait for their move", StoredTempPlayerPlacedItems.size());
+    }
+}
+
+void RemoveStoredTempPlayerPlacedItemsOnceMoved() {
+    if (StoredTempPlayerPlacedItems.empty()) {
+        return;
+    }
+    const std::size_t length = StoredTempPlayerPlacedItems.size();
+    if (const std::size_t count = RemoveMovedStoredItems(); count > 0) {
+        LOG_INFO("removed [{}/{}] waiting stored temp item refs", count, length);
+    }
 }
 
 RE::TESObjectREFR* FlagDecorationAsNonClutter(RE::TESObjectREFR* theRef, RE::TESObjectREFR* theHomeship) {
@@ -360,7 +403,10 @@ RE::TESObjectREFR* FlagDecorationAsNonClutter(RE::TESObjectREFR* theRef, RE::TES
         LOG_INFO("        -->   skipping ref {} | not vanilla clutter", GetReferenceDescription(theRef));
         return nullptr;
     }
-    for (const auto& record : PlacedDecorationRecords) {
+    // The original's record, when it is copied again: its new copy replaces it.
+    std::size_t recordIndex = PlacedDecorationRecords.size();
+    for (std::size_t i = 0; i < PlacedDecorationRecords.size(); ++i) {
+        const auto& record = PlacedDecorationRecords[i];
         if (record.originalFormID != theRef->formID || record.homeShip != theHomeship ||
             DistanceBetween({record.position[0], record.position[1], record.position[2]}, theRef->position) >
                 kSamePlaceDistance) {
@@ -373,6 +419,7 @@ RE::TESObjectREFR* FlagDecorationAsNonClutter(RE::TESObjectREFR* theRef, RE::TES
             RemoveReferenceFromWorld(theRef);
             return nullptr;
         }
+        recordIndex = i;
         break;
     }
     std::uint32_t handleSlot = 0;
@@ -409,13 +456,19 @@ RE::TESObjectREFR* FlagDecorationAsNonClutter(RE::TESObjectREFR* theRef, RE::TES
     LOG_INFO("        -->   placed ref {} ({}) to original ref {} | OverrideName [{}] | Saving for Homeship {}",
              GetReferenceDescription(placed), handle, GetReferenceDescription(theRef), overrideName,
              GetReferenceDescription(theHomeship));
-    PlacedDecorationRecords.push_back(
-        {theRef->formID, theHomeship, {theRef->position.x, theRef->position.y, theRef->position.z}});
+    const PlacedDecorationRecord record{
+        theRef->formID, theHomeship, {theRef->position.x, theRef->position.y, theRef->position.z}};
+    if (recordIndex < PlacedDecorationRecords.size()) {
+        PlacedDecorationRecords[recordIndex] = record;
+    } else {
+        PlacedDecorationRecords.push_back(record);
+    }
     RemoveReferenceFromWorld(theRef);
     return placed;
 }
 
 void TryToIteratePlayerShipInteriorCellAndFlagDecorationsAsNonClutter(std::chrono::steady_clock::time_point now) {
+    RemoveStoredTempPlayerPlacedItemsOnceMoved();
     if (!bShipInteriorCheckPending) {
         return;
     }

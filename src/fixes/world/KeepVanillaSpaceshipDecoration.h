@@ -19,8 +19,10 @@ namespace KeepVanillaSpaceshipDecoration {
 // the switches write nothing before that.
 inline bool bSpaceshipEditorItemMoverChecked = false;
 
-// The items the hook moved during the editor's exit, in order (not owned).
-inline std::vector<RE::TESObjectREFR*> StoredTempPlayerPlacedItems;
+// The handles of the items the hook handed to the script engine during the
+// editor's exit, in order; each stays until its move has run and it is removed,
+// or it is gone.
+inline std::vector<std::uint32_t> StoredTempPlayerPlacedItems;
 
 // A decoration original that was replaced by a placed copy.
 struct PlacedDecorationRecord {
@@ -46,7 +48,10 @@ void EnableSpacesuitEditorItemMover();
 
 bool IsItemVanillaClutter(RE::TESObjectREFR* theRef);
 bool HasCantMoveClutterToCargoKeyword(RE::TESObjectREFR* theRef);
+// Removes the stored items whose move has run; those still in the world wait.
 void ClearAndRemoveAllStoredTempPlayerPlacedItems();
+// The frame driver's retry of the waiting items.
+void RemoveStoredTempPlayerPlacedItemsOnceMoved();
 
 // Where player-placed items go, as text for the log (kinds 0 to 2).
 std::string GetItemDestinationDescription(int kind);
