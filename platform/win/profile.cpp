@@ -209,7 +209,8 @@ std::map<std::string, Parsed>& Cache() {
 // Whether the full path fits, worked out once per path and working folder (a
 // relative path's full form follows the working folder, which may change).
 bool FullPathFits(const std::string& native) {
-    char folder[PATH_MAX] = "";
+    char folder[PATH_MAX];
+    folder[0] = '\0';
     if ((native.empty() || native.front() != '/') && ::getcwd(folder, sizeof(folder)) == nullptr) {
         return FullPathFitsNow(native);
     }
