@@ -107,18 +107,20 @@ constexpr std::uint64_t kSteadyClockId = 90000001;
 
 // A path the plugin writes in the Windows form (".\Data\SFSE\Plugins\x.ini",
 // or a folder from SHGetFolderPathA followed by "\My Games\...") as this
-// system's file API wants it. Identity on Windows.
-inline std::filesystem::path NativePath(std::string_view windowsPath) {
-#if defined(_WIN32)
-    return std::filesystem::path(std::string(windowsPath));
-#else
+// system's file API wants it. Identity on Windows. The text alone is for
+// callers that look a path up often and need no path object.
+inline std::string NativePathText(std::string_view windowsPath) {
     std::string s(windowsPath);
+#if !defined(_WIN32)
     for (auto& c : s) {
         if (c == '\\') {
             c = '/';
         }
     }
-    return std::filesystem::path(s);
 #endif
+    return s;
+}
+inline std::filesystem::path NativePath(std::string_view windowsPath) {
+    return std::filesystem::path(NativePathText(windowsPath));
 }
 } // namespace WinServices

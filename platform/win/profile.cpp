@@ -16,8 +16,8 @@
 // What this one adds for its own sake: only a regular file is opened (a pipe,
 // a device or a folder reads as no file, and never waits), no file is read
 // beyond kReadLimit bytes, and a file is read and parsed once and kept while
-// it stays the same file with the same size and modification time, so that a
-// reading of many keys costs one read of the file.
+// it stays the same file with the same size and time stamps, so that a
+// reading of many keys costs one look at the file per key and one read.
 
 #include "WinServices.h"
 
@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -63,17 +64,19 @@ char Lower(char c) {
 
 // The system's reader opens no file whose full path (the working folder and
 // the path, with "." and ".." taken out) has MAX_PATH characters or more.
-bool FullPathFits(const char* windowsPath) {
+bool FullPathFitsNow(const std::string& native) {
     std::error_code error;
-    const auto full = std::filesystem::absolute(WinServices::NativePath(windowsPath), error);
+    const auto full = std::filesystem::absolute(std::filesystem::path(native), error);
     return !error && full.lexically_normal().string().size() < MAX_PATH;
 }
 
 // A settings file is a few kilobytes; what lies beyond this is not read.
 constexpr std::size_t kReadLimit = 4u << 20;
-// A file changed within this time of its reading may change again with the
-// same size and time stamp (file systems keep coarse times): it is read again
-// at each call until it has been still for longer.
+// A file whose last modification is this recent may change again with the
+// same size and time stamps (file systems keep coarse times): it is read
+// again at each call until its modification time is older. The modification
+// time decides, not the change time, so that a writer that sets an old time
+// stamp (a file left as the player left it) has its file kept at once.
 constexpr std::chrono::seconds kSettleTime{2};
 
 // UTF-16 text with its byte-order mark as one byte per character.
@@ -107,7 +110,13 @@ std::string Lowered(std::string_view s) {
 using Index = std::unordered_map<std::string, std::optional<std::string>>;
 
 std::string IndexKey(std::string_view section, std::string_view key) {
-    return Lowered(section) + '\n' + Lowered(key);
+    std::string indexKey;
+    indexKey.reserve(section.size() + 1 + key.size());
+    indexKey.append(section).append(1, '\n').append(key);
+    for (char& c : indexKey) {
+        c = Lower(c);
+    }
+    return indexKey;
 }
 
 Index Parse(std::string_view content) {
@@ -178,6 +187,10 @@ std::int64_t Ns(const timespec& t) {
     return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
 }
 
+Identity IdentityOf(const struct stat& info) {
+    return {info.st_dev, info.st_ino, info.st_size, Ns(info.st_mtim), Ns(info.st_ctim)};
+}
+
 struct Parsed {
     Identity identity;
     bool settled = false;
@@ -191,6 +204,28 @@ std::mutex& CacheMutex() {
 std::map<std::string, Parsed>& Cache() {
     static std::map<std::string, Parsed> cache;
     return cache;
+}
+
+// Whether the full path fits, worked out once per path and working folder (a
+// relative path's full form follows the working folder, which may change).
+bool FullPathFits(const std::string& native) {
+    char folder[PATH_MAX];
+    folder[0] = '\0';
+    if ((native.empty() || native.front() != '/') && ::getcwd(folder, sizeof(folder)) == nullptr) {
+        return FullPathFitsNow(native);
+    }
+    static std::unordered_map<std::string, bool> fits;
+    static std::string key;
+    std::lock_guard lock(CacheMutex());
+    key.assign(folder).append(1, '\0').append(native);
+    if (const auto it = fits.find(key); it != fits.end()) {
+        return it->second;
+    }
+    // A program that reads files of ever new names keeps no ever growing memo.
+    if (fits.size() >= 1024) {
+        fits.clear();
+    }
+    return fits.emplace(key, FullPathFitsNow(native)).first->second;
 }
 
 // Up to kReadLimit bytes; a line the limit cuts in two is left out whole.
@@ -218,11 +253,23 @@ std::optional<std::string> ReadUpToLimit(int fd) {
 
 // The file's lines, or nothing when there is no regular file to read there.
 std::shared_ptr<const Index> ReadIndex(const char* windowsPath) {
-    if (!FullPathFits(windowsPath)) {
+    const std::string native = WinServices::NativePathText(windowsPath);
+    if (!FullPathFits(native)) {
         return nullptr;
     }
-    const std::string native = WinServices::NativePath(windowsPath).string();
-    // Non-blocking, so that opening a pipe does not wait for its writer.
+    // One look at the file tells whether its parse still holds.
+    struct stat info {};
+    if (::stat(native.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return nullptr;
+    }
+    {
+        std::lock_guard lock(CacheMutex());
+        const auto it = Cache().find(native);
+        if (it != Cache().end() && it->second.settled && it->second.identity == IdentityOf(info)) {
+            return it->second.index;
+        }
+    }
+    // Non-blocking, so that opening a pipe put there since does not wait for its writer.
     const int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         return nullptr;
@@ -231,18 +278,10 @@ std::shared_ptr<const Index> ReadIndex(const char* windowsPath) {
         int fd;
         ~FdCloser() { ::close(fd); }
     } closer{fd};
-    struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         return nullptr;
     }
-    const Identity identity{info.st_dev, info.st_ino, info.st_size, Ns(info.st_mtim), Ns(info.st_ctim)};
-    {
-        std::lock_guard lock(CacheMutex());
-        const auto it = Cache().find(native);
-        if (it != Cache().end() && it->second.settled && it->second.identity == identity) {
-            return it->second.index;
-        }
-    }
+    const Identity identity = IdentityOf(info);
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     const auto content = ReadUpToLimit(fd);
@@ -251,7 +290,7 @@ std::shared_ptr<const Index> ReadIndex(const char* windowsPath) {
     }
     auto index = std::make_shared<const Index>(Parse(*content));
     const std::int64_t settleNs = std::chrono::nanoseconds(kSettleTime).count();
-    const bool settled = std::max(identity.modifiedNs, identity.changedNs) + settleNs < Ns(now);
+    const bool settled = identity.modifiedNs + settleNs < Ns(now);
     std::lock_guard lock(CacheMutex());
     Cache()[native] = Parsed{identity, settled, index};
     return index;

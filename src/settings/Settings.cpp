@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include <array>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
@@ -18,7 +19,6 @@
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
-#include <vector>
 
 namespace {
 
@@ -231,6 +231,19 @@ std::optional<std::size_t> FindSettingKey(const SettingVariable& variable) {
     return std::nullopt;
 }
 
+// The settings log's order as places in the key table, found once: the log is
+// written at every reading.
+const std::array<std::optional<std::size_t>, kSettingKeyCount>& LogOrderSlots() {
+    static const auto slots = [] {
+        std::array<std::optional<std::size_t>, kSettingKeyCount> found;
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            found[i] = FindSettingKey(kLogOrder[i]);
+        }
+        return found;
+    }();
+    return slots;
+}
+
 // Folder + base name + ".ini"; nothing for an empty name, or for a path too
 // long for the reader's buffer (such a file counts as absent).
 std::optional<std::string> PluginINIPath(const std::string& baseName, const std::string& folder) {
@@ -428,7 +441,7 @@ std::string GetPluginINIValue(const std::string& baseName, const std::string& se
     }
     char pathBuffer[kPathBufferSize] = {};
     std::memcpy(pathBuffer, path->data(), path->size());
-    std::vector<char> value(kValueBufferSize, '\0');
+    std::array<char, kValueBufferSize> value{};
     GetPrivateProfileStringA(section.c_str(), key.c_str(), "", value.data(), static_cast<DWORD>(value.size()),
                              pathBuffer);
     value.back() = '\0';
@@ -520,8 +533,7 @@ void ReloadSettings() {
     if (bLogging) {
         LOG_INFO("reloaded settings >>>>>");
         const auto keys = SettingKeys();
-        for (const SettingVariable& variable : kLogOrder) {
-            const auto slot = FindSettingKey(variable);
+        for (const auto& slot : LogOrderSlots()) {
             if (!slot) {
                 continue;
             }

@@ -13,6 +13,10 @@
 #include <spdlog/sinks/null_sink.h>
 #include <spdlog/spdlog.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -55,5 +59,32 @@ inline void SetUp(const std::string& target) {
     bLogging = true;
     bSaveGameCodeLogger = true;
 }
+
+// The file a target writes each input to, kept open: a write costs no open,
+// no stream buffer and no walk of the path, and the reader finds the file as
+// any writer leaves it.
+struct InputFile {
+    int fd = -1;
+
+    void Open(const std::filesystem::path& path) {
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            std::abort();
+        }
+    }
+    void Write(const std::uint8_t* data, std::size_t size) const {
+        std::size_t done = 0;
+        while (done < size) {
+            const ssize_t wrote = ::pwrite(fd, data + done, size - done, static_cast<off_t>(done));
+            if (wrote <= 0) {
+                std::abort();
+            }
+            done += static_cast<std::size_t>(wrote);
+        }
+        if (::ftruncate(fd, static_cast<off_t>(size)) != 0) {
+            std::abort();
+        }
+    }
+};
 
 } // namespace fuzzfolder

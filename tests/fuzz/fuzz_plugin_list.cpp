@@ -8,27 +8,23 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-std::filesystem::path listPath;
+fuzzfolder::InputFile listFile;
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzfolder::SetUp("plugin-list");
-    listPath = fuzzfolder::Root() / "AppData" / "Local" / "Starfield" / "Plugins.txt";
+    listFile.Open(fuzzfolder::Root() / "AppData" / "Local" / "Starfield" / "Plugins.txt");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    {
-        std::ofstream out(listPath, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    listFile.Write(data, size);
     bool readable = false;
     const auto both = SaveGameCode::GetPluginsTxtPlugins(true, true, &readable);
     const auto active = SaveGameCode::GetPluginsTxtPlugins(true, false);

@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <string_view>
@@ -20,6 +19,7 @@
 namespace {
 
 std::string filePath;
+fuzzfolder::InputFile file;
 
 void RemoveFile() {
     std::error_code ec;
@@ -41,6 +41,7 @@ std::string_view TakeField(std::string_view& input, std::string_view fallback) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     filePath =
         (fuzzfolder::Base() / ("korrelind-fuzz-profile-" + std::to_string(std::random_device{}()) + ".ini")).string();
+    file.Open(filePath);
     std::atexit(RemoveFile);
     return 0;
 }
@@ -50,10 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const DWORD bufferSize = size > 0 && data[0] < 0xE0 ? 1u + data[0] % 40u : 10000u;
     const std::string section(TakeField(input, "Settings"));
     const std::string key(TakeField(input, "key"));
-    {
-        std::ofstream out(filePath, std::ios::binary | std::ios::trunc);
-        out.write(input.data(), static_cast<std::streamsize>(input.size()));
-    }
+    file.Write(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
 
     // Exactly the buffer's size, so the address sanitizer sees any write past it.
     std::vector<char> buffer(bufferSize);

@@ -11,29 +11,26 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <string_view>
 
 namespace {
 
-std::filesystem::path savePath;
+fuzzfolder::InputFile saveFile;
+std::filesystem::path marker;
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzfolder::SetUp("save");
-    savePath = fuzzfolder::Root() / "Documents" / "My Games" / "Starfield" / "Saves" / "fuzz.sfs";
+    saveFile.Open(fuzzfolder::Root() / "Documents" / "My Games" / "Starfield" / "Saves" / "fuzz.sfs");
+    marker = fuzzfolder::Root() / "s_d.txt";
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    {
-        std::ofstream out(savePath, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    saveFile.Write(data, size);
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const bool markerTaken = input.size() >= 4 && input.substr(input.size() - 4) == "s_d!";
-    const auto marker = fuzzfolder::Root() / "s_d.txt";
     std::error_code ec;
     if (markerTaken) {
         std::filesystem::remove(marker, ec);

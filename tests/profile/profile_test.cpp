@@ -8,11 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The table's type lives outside this file's namespace; so does its printer.
@@ -187,6 +189,69 @@ TEST_F(ProfileFile, NoFileWhoseFullPathReachesMaxPath) {
         GetPrivateProfileStringA("Settings", "key", "dflt", buffer, sizeof(buffer), path.c_str());
         EXPECT_STREQ(buffer, c.expected) << "full path of " << folder.size() + 1 + c.nameLength
                                          << (c.relative ? ", relative" : "");
+    }
+    std::filesystem::current_path(previous);
+}
+
+// A parse is kept only while the file stays the one that was read; a file
+// written within the last moments may be written again with the same size and
+// time stamp, and is read again until it has been still for a while.
+TEST_F(ProfileFile, AKeptParseFollowsTheFile) {
+    using Clock = std::filesystem::file_time_type::clock;
+    const auto old = Clock::now() - std::chrono::hours(1);
+    const auto recent = Clock::now();
+    struct Case {
+        const char* name;
+        Clock::time_point firstTime;
+        Clock::time_point secondTime;
+    } cases[] = {
+        {"old, rewritten with another old time", old, old + std::chrono::seconds(1)},
+        {"recent, rewritten with the same time", recent, recent},
+        {"recent, then old", recent, old},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = folder_ / "profile.ini";
+        const auto writeAt = [&](const char* value, Clock::time_point time) {
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << "[Settings]\nkey=" << value << "\n";
+            std::filesystem::last_write_time(path, time);
+        };
+        char buffer[16];
+        writeAt("1", c.firstTime);
+        for (int i = 0; i < 2; ++i) {
+            GetPrivateProfileStringA("Settings", "key", "dflt", buffer, sizeof(buffer), path.string().c_str());
+            EXPECT_STREQ(buffer, "1");
+        }
+        writeAt("2", c.secondTime);
+        GetPrivateProfileStringA("Settings", "key", "dflt", buffer, sizeof(buffer), path.string().c_str());
+        EXPECT_STREQ(buffer, "2");
+    }
+}
+
+// A relative path names another file, and another full path, in another
+// working folder.
+TEST_F(ProfileFile, ARelativePathFollowsTheWorkingFolder) {
+    const std::string folder = std::filesystem::absolute(folder_).lexically_normal().string();
+    const std::string name = "profile.ini";
+    const auto deep = folder_ / std::string(MAX_PATH - folder.size() - name.size() - 2, 'd');
+    std::filesystem::create_directories(deep);
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const auto& [where, value] : {std::pair{folder_, "near"}, std::pair{deep, "deep"}}) {
+        std::ofstream(where / name, std::ios::binary) << "[Settings]\nkey=" << value << "\n";
+        std::filesystem::last_write_time(where / name, old);
+    }
+    const auto previous = std::filesystem::current_path();
+    char buffer[16];
+    for (int round = 0; round < 2; ++round) {
+        std::filesystem::current_path(folder_);
+        GetPrivateProfileStringA("Settings", "key", "dflt", buffer, sizeof(buffer), ".\\profile.ini");
+        EXPECT_STREQ(buffer, "near");
+        // There the full path has MAX_PATH characters.
+        std::filesystem::current_path(deep);
+        GetPrivateProfileStringA("Settings", "key", "dflt", buffer, sizeof(buffer), ".\\profile.ini");
+        EXPECT_STREQ(buffer, "dflt");
+        GetPrivateProfileStringA("Settings", "key", "dflt", buffer, sizeof(buffer), "..\\profile.ini");
+        EXPECT_STREQ(buffer, "near");
     }
     std::filesystem::current_path(previous);
 }
