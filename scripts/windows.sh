@@ -92,6 +92,20 @@ mkdir -p "$WINEPREFIX"
 
 cd "$root"
 # Now and then Wine fails to start a test program at all (it ends at once with
-# no output); such a test is run once more. A test that fails for a reason of
-# its own fails both times.
+# no output). CTest lists each program's tests by running it before any test
+# runs, and one such failure there would end the whole run: list them first,
+# again for the programs that failed (the lists that succeeded are kept).
+for attempt in 1 2 3; do
+    if ctest --preset windows -N >"$scratch/discovery.log" 2>&1; then
+        break
+    fi
+    if ((attempt == 3)); then
+        cat "$scratch/discovery.log" >&2
+        echo "windows: listing the tests failed three times" >&2
+        exit 1
+    fi
+    echo "windows: listing the tests under Wine failed; listing again"
+done
+# A test whose program Wine fails to start is run once more. A test that fails
+# for a reason of its own fails both times.
 ctest --preset windows -j "${CTEST_PARALLEL_LEVEL:-8}" --repeat until-pass:2
