@@ -210,83 +210,27 @@ const RE::ProcessListsCustom::HandleArray* HighActorHandles(RE::ProcessListsCust
     return &lists->highActorProcessHandles;
 }
 
-std::size_t Spread(std::uint32_t handle) {
-    return static_cast<std::size_t>(handle * 0x9E3779B1u);
-}
-
 } // namespace
 
 void HandleSet::Reset(std::size_t count) {
-    std::size_t capacity = 16;
-    while (capacity < count * 2) {
-        capacity *= 2;
-    }
-    if (slots_.size() != capacity) {
-        slots_.assign(capacity, 0);
-    } else {
-        std::fill(slots_.begin(), slots_.end(), 0u);
-    }
-    mask_ = capacity - 1;
-    count_ = 0;
-    hasZero_ = false;
+    handles_.clear();
+    handles_.reserve(count);
 }
 
 void HandleSet::Insert(std::uint32_t handle) {
-    if (handle == 0) {
-        hasZero_ = true;
-        return;
-    }
-    if ((count_ + 1) * 2 > slots_.size()) {
-        // Fuller than Reset was told: take everything again into twice the room,
-        // so that a free slot always ends a probe.
-        std::vector<std::uint32_t> kept;
-        kept.reserve(count_);
-        for (const auto value : slots_) {
-            if (value != 0) {
-                kept.push_back(value);
-            }
-        }
-        const bool zero = hasZero_;
-        Reset(std::max<std::size_t>(slots_.size(), 8));
-        hasZero_ = zero;
-        for (const auto value : kept) {
-            Insert(value);
-        }
-    }
-    for (std::size_t i = Spread(handle) & mask_;; i = (i + 1) & mask_) {
-        if (slots_[i] == handle) {
-            return;
-        }
-        if (slots_[i] == 0) {
-            slots_[i] = handle;
-            ++count_;
-            return;
-        }
-    }
-}
-
-bool HandleSet::Contains(std::uint32_t handle) const {
-    if (handle == 0) {
-        return hasZero_;
-    }
-    if (slots_.empty()) {
-        return false;
-    }
-    for (std::size_t i = Spread(handle) & mask_;; i = (i + 1) & mask_) {
-        if (slots_[i] == handle) {
-            return true;
-        }
-        if (slots_[i] == 0) {
-            return false;
-        }
+    const auto at = std::lower_bound(handles_.begin(), handles_.end(), handle);
+    if (at == handles_.end() || *at != handle) {
+        handles_.insert(at, handle);
     }
 }
 
 void HandleSet::Assign(std::span<const std::uint32_t> handles) {
-    Reset(handles.size());
-    for (const auto handle : handles) {
-        Insert(handle);
-    }
+    handles_.assign(handles.begin(), handles.end());
+    std::sort(handles_.begin(), handles_.end());
+}
+
+bool HandleSet::Contains(std::uint32_t handle) const {
+    return std::binary_search(handles_.begin(), handles_.end(), handle);
 }
 
 std::span<const std::uint32_t> HighActorHandleList(RE::ProcessListsCustom* ProcessListsPassThru) {
@@ -304,10 +248,14 @@ void CollectHighActorHandles(HandleSet& into, RE::ProcessListsCustom* ProcessLis
 void CollectVisibleHighActorHandles(HandleSet& into, const RE::MainCustom* main) {
     const bool listed = main != nullptr && main->sortedVisibleHighActorHandles != nullptr;
     const std::uint32_t count = listed ? main->sortedVisibleHighActorCount : 0;
-    into.Reset(count);
+    // The list holds records, not bare handles: their handles are taken out
+    // first, then sorted in one go.
+    std::vector<std::uint32_t> handles;
+    handles.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
-        into.Insert(main->sortedVisibleHighActorHandles[i].handle);
+        handles.push_back(main->sortedVisibleHighActorHandles[i].handle);
     }
+    into.Assign(handles);
 }
 
 bool IsInHighActorHandles(std::uint32_t theHandle, RE::ProcessListsCustom* ProcessListsPassThru) {

@@ -38,18 +38,16 @@ bool IsInHighActorHandles(std::uint32_t theHandle, RE::ProcessListsCustom* Proce
 // square of its actors. Its storage is kept from one filling to the next.
 class HandleSet {
   public:
-    // Empties the set, sized for about count handles.
+    // Empties the set, with room for about count handles.
     void Reset(std::size_t count);
     void Insert(std::uint32_t handle);
     void Assign(std::span<const std::uint32_t> handles);
     bool Contains(std::uint32_t handle) const;
 
   private:
-    // Open addressing; 0 marks a free slot, so handle 0 is kept apart.
-    std::vector<std::uint32_t> slots_;
-    std::size_t mask_ = 0;
-    std::size_t count_ = 0;
-    bool hasZero_ = false;
+    // Kept sorted, so a test is a binary search and a pass's refill reuses the
+    // storage of the last one.
+    std::vector<std::uint32_t> handles_;
 };
 
 // The high-actor list of the given process lists (null: those the game keeps);
