@@ -108,17 +108,22 @@ constexpr std::uint64_t kSteadyClockId = 90000001;
 // A path the plugin writes in the Windows form (".\Data\SFSE\Plugins\x.ini",
 // or a folder from SHGetFolderPathA followed by "\My Games\...") as this
 // system's file API wants it. Identity on Windows. The text alone is for
-// callers that look a path up often and need no path object.
-inline std::string NativePathText(std::string_view windowsPath) {
-    std::string s(windowsPath);
+// callers that look a path up often and need no path object; the assigning
+// form reuses the caller's buffer.
+inline void AssignNativePathText(std::string_view windowsPath, std::string& native) {
+    native.assign(windowsPath);
 #if !defined(_WIN32)
-    for (auto& c : s) {
+    for (auto& c : native) {
         if (c == '\\') {
             c = '/';
         }
     }
 #endif
-    return s;
+}
+inline std::string NativePathText(std::string_view windowsPath) {
+    std::string native;
+    AssignNativePathText(windowsPath, native);
+    return native;
 }
 inline std::filesystem::path NativePath(std::string_view windowsPath) {
     return std::filesystem::path(NativePathText(windowsPath));

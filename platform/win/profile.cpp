@@ -17,7 +17,8 @@
 // a device or a folder reads as no file, and never waits), no file is read
 // beyond kReadLimit bytes, and a file is read and parsed once and kept while
 // it stays the same file with the same size and time stamps, so that a
-// reading of many keys costs one look at the file per key and one read.
+// reading of many keys costs one look at the file per key and one read, and
+// allocates nothing per key.
 
 #include "WinServices.h"
 
@@ -26,9 +27,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
-#include <climits>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -58,13 +59,23 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
+// By table: every key of every lookup is lowered, and a table costs no
+// comparison per byte.
+constexpr std::array<char, 256> kLowered = [] {
+    std::array<char, 256> table{};
+    for (int i = 0; i < 256; ++i) {
+        table[static_cast<std::size_t>(i)] = static_cast<char>(i >= 'A' && i <= 'Z' ? i - 'A' + 'a' : i);
+    }
+    return table;
+}();
+
 char Lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return kLowered[static_cast<unsigned char>(c)];
 }
 
 // The system's reader opens no file whose full path (the working folder and
 // the path, with "." and ".." taken out) has MAX_PATH characters or more.
-bool FullPathFitsNow(const std::string& native) {
+bool FullPathFits(const std::string& native) {
     std::error_code error;
     const auto full = std::filesystem::absolute(std::filesystem::path(native), error);
     return !error && full.lexically_normal().string().size() < MAX_PATH;
@@ -109,10 +120,10 @@ std::string Lowered(std::string_view s) {
 // without '=' has no value and hides later lines of that key.
 using Index = std::unordered_map<std::string, std::optional<std::string>>;
 
-std::string IndexKey(std::string_view section, std::string_view key) {
-    std::string indexKey;
-    indexKey.reserve(section.size() + 1 + key.size());
-    indexKey.append(section).append(1, '\n').append(key);
+// Into a buffer of the thread's own, so that a lookup allocates nothing.
+const std::string& IndexKey(std::string_view section, std::string_view key) {
+    thread_local std::string indexKey;
+    indexKey.assign(section).append(1, '\n').append(key);
     for (char& c : indexKey) {
         c = Lower(c);
     }
@@ -206,28 +217,6 @@ std::map<std::string, Parsed>& Cache() {
     return cache;
 }
 
-// Whether the full path fits, worked out once per path and working folder (a
-// relative path's full form follows the working folder, which may change).
-bool FullPathFits(const std::string& native) {
-    char folder[PATH_MAX];
-    folder[0] = '\0';
-    if ((native.empty() || native.front() != '/') && ::getcwd(folder, sizeof(folder)) == nullptr) {
-        return FullPathFitsNow(native);
-    }
-    static std::unordered_map<std::string, bool> fits;
-    static std::string key;
-    std::lock_guard lock(CacheMutex());
-    key.assign(folder).append(1, '\0').append(native);
-    if (const auto it = fits.find(key); it != fits.end()) {
-        return it->second;
-    }
-    // A program that reads files of ever new names keeps no ever growing memo.
-    if (fits.size() >= 1024) {
-        fits.clear();
-    }
-    return fits.emplace(key, FullPathFitsNow(native)).first->second;
-}
-
 // Up to kReadLimit bytes; a line the limit cuts in two is left out whole.
 std::optional<std::string> ReadUpToLimit(int fd) {
     std::string content;
@@ -253,10 +242,9 @@ std::optional<std::string> ReadUpToLimit(int fd) {
 
 // The file's lines, or nothing when there is no regular file to read there.
 std::shared_ptr<const Index> ReadIndex(const char* windowsPath) {
-    const std::string native = WinServices::NativePathText(windowsPath);
-    if (!FullPathFits(native)) {
-        return nullptr;
-    }
+    // A buffer of the thread's own: a lookup allocates nothing.
+    thread_local std::string native;
+    WinServices::AssignNativePathText(windowsPath, native);
     // One look at the file tells whether its parse still holds.
     struct stat info {};
     if (::stat(native.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -268,6 +256,14 @@ std::shared_ptr<const Index> ReadIndex(const char* windowsPath) {
         if (it != Cache().end() && it->second.settled && it->second.identity == IdentityOf(info)) {
             return it->second.index;
         }
+    }
+    // The full path's length is worked out when the file is read, and holds
+    // while the parse is kept: from another working folder a relative path
+    // that leads to another file finds another identity, and is read and
+    // measured again. Only the same file reached through another name (a hard
+    // link, a bind mount) from a folder of another length keeps the answer.
+    if (!FullPathFits(native)) {
+        return nullptr;
     }
     // Non-blocking, so that opening a pipe put there since does not wait for its writer.
     const int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
