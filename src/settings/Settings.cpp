@@ -9,16 +9,19 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -259,11 +262,41 @@ std::optional<std::string> PluginINIPath(const std::string& baseName, const std:
     return path;
 }
 
+// Every key of a settings file is read by the file's name: its path and the
+// path's native form are made once per name and kept (the game reads two
+// files; a handful of names at most). `use` runs with them under a lock.
+struct PluginINIFile {
+    std::string baseName;
+    std::string folder;
+    std::optional<std::string> path;
+    std::filesystem::path native;
+};
+
+template <typename Use> auto WithPluginINIFile(const std::string& baseName, const std::string& folder, Use&& use) {
+    static std::mutex mutex;
+    static std::vector<PluginINIFile> files;
+    std::lock_guard lock(mutex);
+    auto it = std::find_if(files.begin(), files.end(), [&](const PluginINIFile& file) {
+        return file.baseName == baseName && file.folder == folder;
+    });
+    if (it == files.end()) {
+        // A caller of ever new names keeps no ever growing list.
+        if (files.size() >= 16) {
+            files.clear();
+        }
+        PluginINIFile file{baseName, folder, PluginINIPath(baseName, folder), {}};
+        if (file.path) {
+            file.native = WinServices::NativePath(*file.path);
+        }
+        it = files.insert(files.end(), std::move(file));
+    }
+    return use(static_cast<const PluginINIFile&>(*it));
+}
+
 // Anything at the path counts, a folder or a link too (even one whose target
 // is gone). Whatever keeps the file system from answering (no access, a device
 // error, a link that cannot be followed) counts as absent.
-bool PathExists(const std::string& path) {
-    const auto native = WinServices::NativePath(path);
+bool PathExists(const std::filesystem::path& native) {
     std::error_code error;
     if (std::filesystem::exists(native, error)) {
         return true;
@@ -426,8 +459,8 @@ SettingsReading GetDefaultSettingsReading() {
 }
 
 bool DoesPluginINIExist(const std::string& baseName, const std::string& folder) {
-    const auto path = PluginINIPath(baseName, folder);
-    return path && PathExists(*path);
+    return WithPluginINIFile(baseName, folder,
+                             [](const PluginINIFile& file) { return file.path && PathExists(file.native); });
 }
 
 std::string GetPluginINIValue(const std::string& baseName, const std::string& section, const std::string& key,
@@ -435,29 +468,43 @@ std::string GetPluginINIValue(const std::string& baseName, const std::string& se
     if (section.empty() || key.empty()) {
         return {};
     }
-    const auto path = PluginINIPath(baseName, folder);
-    if (!path || !PathExists(*path)) {
-        return {};
-    }
-    char pathBuffer[kPathBufferSize] = {};
-    std::memcpy(pathBuffer, path->data(), path->size());
-    std::array<char, kValueBufferSize> value{};
-    GetPrivateProfileStringA(section.c_str(), key.c_str(), "", value.data(), static_cast<DWORD>(value.size()),
-                             pathBuffer);
-    value.back() = '\0';
-    return std::string(value.data());
+    return WithPluginINIFile(baseName, folder, [&](const PluginINIFile& file) -> std::string {
+        if (!file.path || !PathExists(file.native)) {
+            return {};
+        }
+        char pathBuffer[kPathBufferSize] = {};
+        std::memcpy(pathBuffer, file.path->data(), file.path->size());
+        // The reader ends what it writes with a zero; the last byte stays one
+        // whatever it does.
+        std::array<char, kValueBufferSize> value;
+        value.front() = '\0';
+        GetPrivateProfileStringA(section.c_str(), key.c_str(), "", value.data(), static_cast<DWORD>(value.size()),
+                                 pathBuffer);
+        value.back() = '\0';
+        return std::string(value.data());
+    });
 }
 
 void ReloadSettingsInternal(const std::string& baseName, bool* readLogging, bool* readDebugLogging,
                             SettingsReading& reading) {
     const auto keys = SettingKeys();
+    // The arguments as the reader takes them, made once rather than per key.
+    static const std::string section = kSection;
+    static const std::vector<std::string> names = [&keys] {
+        std::vector<std::string> made;
+        for (const SettingKey& key : keys) {
+            made.emplace_back(key.name);
+        }
+        return made;
+    }();
+    static const std::string noFolder;
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const SettingKey& key = keys[i];
         // Decided by ReloadSettings from the main file alone.
         if (IsVariable(key, &bPreferCustomINI)) {
             continue;
         }
-        const std::string text = GetPluginINIValue(baseName, kSection, key.name, "");
+        const std::string text = GetPluginINIValue(baseName, section, names[i], noFolder);
         if (text.empty()) {
             continue;
         }
