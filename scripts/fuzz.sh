@@ -43,10 +43,13 @@ for target in profile settings save_reader console_arguments plugin_list; do
     # The working corpus first (libFuzzer adds to it, and each process takes
     # up what the others added), then the seeds. Per input: at most 10
     # seconds, 2 GB in all and 256 MB in one allocation. libFuzzer copies each
-    # process's log into its own output when the process ends.
-    "$build/tests/fuzz/fuzz_$target" -jobs="$processes" -workers="$processes" -max_total_time="$seconds" \
-        -max_len=16384 -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=256 -print_final_stats=1 \
-        -artifact_prefix="$build/findings/$target-" "$corpus" "$seeds" >"$build/fuzz-$target.log" 2>&1 || {
+    # process's log into its own output when the process ends; the logs are
+    # written in the working folder, which is a folder of the build's.
+    mkdir -p "$build/run-$target"
+    (cd "$build/run-$target" && "$build/tests/fuzz/fuzz_$target" -jobs="$processes" -workers="$processes" \
+        -max_total_time="$seconds" -max_len=16384 -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=256 \
+        -print_final_stats=1 -artifact_prefix="$build/findings/$target-" "$corpus" "$seeds") \
+        >"$build/fuzz-$target.log" 2>&1 || {
         # The logs of the processes that failed (a process's log follows the
         # line that gives its exit code), or the end of the whole output.
         failed="$(awk '/^=+ Job [0-9]+ exited with exit code/ { show = ($(NF - 1) != "0") } show' \
